@@ -1,0 +1,3 @@
+#include "Clock.h"
+
+Sleep Clock::sleep(double seconds, CancelToken token) { return Sleep(*this, seconds, std::move(token)); }

@@ -1,0 +1,35 @@
+#pragma once
+
+#include <QObject>
+#include <QRectF>
+#include <QUrl>
+#include <optional>
+
+#include "RunningApplication.h"
+
+// The desktop around the program: the frontmost application, activation and wake
+// notifications, screens, and opening addresses.
+class Workspace : public QObject {
+    Q_OBJECT
+public:
+    using QObject::QObject;
+
+    /// The application with the input focus, if any.
+    virtual std::optional<RunningApplication> frontmostApplication() const = 0;
+    /// This program's own identity.
+    virtual RunningApplication currentApplication() const = 0;
+    /// Opens an address (a settings pane, a web page); false when nothing handles it.
+    virtual bool openUrl(const QUrl& url) = 0;
+    /// Screen frames in desktop coordinates with y growing upward; the first is the main one.
+    virtual QList<QRectF> screenFrames() const = 0;
+    /// The pointer position in the same coordinates.
+    virtual QPointF mouseLocation() const = 0;
+
+signals:
+    /// Another application became frontmost.
+    void applicationActivated(const RunningApplication& application);
+    /// This program's own windows became active.
+    void becameActive();
+    /// The machine woke from sleep.
+    void didWake();
+};

@@ -1,0 +1,97 @@
+#include "SimDesktop.h"
+
+SimDesktop::SimDesktop() {
+    keys.onPosted = [this](KeySynthesizer::Chord chord) { onChord(chord); };
+}
+
+Platform SimDesktop::platform() {
+    return Platform{clock,     events,       tap,           keys,    pasteboard,
+                    accessibility, audio,    workspace,     sounds,  notifications,
+                    network,   loginItem,    processes,     bundle,  paths};
+}
+
+void SimDesktop::setModifiers(std::uint64_t flags) {
+    m_flags = flags;
+    InputEvent event;
+    event.type = InputEventType::FlagsChanged;
+    event.modifierFlags = flags;
+    route(event);
+}
+
+void SimDesktop::keyDown(int keyCode, const QString& characters, bool autoRepeat) {
+    InputEvent event;
+    event.type = InputEventType::KeyDown;
+    event.keyCode = keyCode;
+    event.modifierFlags = m_flags;
+    event.characters = characters;
+    event.isAutoRepeat = autoRepeat;
+    if (tap.intercept(event)) {
+        return;
+    }
+    route(event);
+    const bool shortcut = (m_flags & (ModifierFlag::Control | ModifierFlag::Command)) != 0;
+    if (!shortcut && !workspace.isSelfFrontmost()) {
+        if (keyCode == KeyCode::Delete) {
+            focusedText.chop(1);
+        } else {
+            focusedText += characters;
+        }
+    }
+}
+
+void SimDesktop::keyUp(int keyCode, const QString& characters) {
+    InputEvent event;
+    event.type = InputEventType::KeyUp;
+    event.keyCode = keyCode;
+    event.modifierFlags = m_flags;
+    event.characters = characters;
+    if (tap.intercept(event)) {
+        return;
+    }
+    route(event);
+}
+
+void SimDesktop::tapKey(int keyCode, const QString& characters) {
+    keyDown(keyCode, characters);
+    keyUp(keyCode, characters);
+}
+
+void SimDesktop::typeText(const QString& text) {
+    for (const QChar ch : text) {
+        tapKey(ch == QLatin1Char(' ') ? KeyCode::Space : 0, QString(ch));
+    }
+}
+
+void SimDesktop::mouseDown(InputEventType type) {
+    InputEvent event;
+    event.type = type;
+    event.modifierFlags = m_flags;
+    route(event);
+}
+
+void SimDesktop::scroll(MomentumPhase phase) {
+    InputEvent event;
+    event.type = InputEventType::ScrollWheel;
+    event.modifierFlags = m_flags;
+    event.momentumPhase = phase;
+    route(event);
+}
+
+void SimDesktop::route(const InputEvent& event) {
+    events.deliver(event, workspace.isSelfFrontmost());
+}
+
+void SimDesktop::onChord(KeySynthesizer::Chord chord) {
+    // Our own chord reaches the monitors marked, as it does on a real desktop.
+    InputEvent event;
+    event.type = InputEventType::KeyDown;
+    event.keyCode = chord == KeySynthesizer::Chord::Paste ? KeyCode::V : KeyCode::C;
+    event.modifierFlags = m_flags | ModifierFlag::Command;
+    event.sourceUserData = KeyEventMarker::value;
+    route(event);
+    if (chord == KeySynthesizer::Chord::Paste) {
+        focusedText += pasteboard.string().value_or(QString());
+    } else if (copyWorks && !selectedText.isEmpty()) {
+        pasteboard.setString(selectedText);
+    }
+}

@@ -1,0 +1,81 @@
+#pragma once
+
+#include "SimAccessibility.h"
+#include "SimAudioInput.h"
+#include "SimBundleInfo.h"
+#include "SimClock.h"
+#include "SimEventMonitor.h"
+#include "SimKeySynthesizer.h"
+#include "SimKeystrokeTap.h"
+#include "SimLoginItem.h"
+#include "SimNetworkPath.h"
+#include "SimPasteboard.h"
+#include "SimPaths.h"
+#include "SimProcessLauncher.h"
+#include "SimSoundPlayer.h"
+#include "SimUserNotifications.h"
+#include "SimWorkspace.h"
+#include "platform/Platform.h"
+
+// A complete, deterministic desktop for tests: the test drives the keyboard, mouse and time,
+// and reads back what would have happened. The focused application is a text field that
+// takes typed characters and pasted text, and copies its selection on the copy chord.
+class SimDesktop {
+public:
+    SimDesktop();
+    SimDesktop(const SimDesktop&) = delete;
+    SimDesktop& operator=(const SimDesktop&) = delete;
+
+    /// Every service as the program sees it.
+    Platform platform();
+
+    // Keyboard and mouse, delivered in the order a real desktop does.
+    /// Sets the modifier state, sending one flags-changed event.
+    void setModifiers(std::uint64_t flags);
+    /// Adds modifier bits to the held set.
+    void press(std::uint64_t flag) { setModifiers(m_flags | flag); }
+    /// Removes modifier bits from the held set.
+    void release(std::uint64_t flag) { setModifiers(m_flags & ~flag); }
+    std::uint64_t modifiers() const { return m_flags; }
+    /// A key goes down with the current modifiers; the tap sees it first.
+    void keyDown(int keyCode, const QString& characters = {}, bool autoRepeat = false);
+    /// A key goes up.
+    void keyUp(int keyCode, const QString& characters = {});
+    /// A key pressed and released.
+    void tapKey(int keyCode, const QString& characters = {});
+    /// Types each character as its own key.
+    void typeText(const QString& text);
+    void mouseDown(InputEventType type = InputEventType::LeftMouseDown);
+    void scroll(MomentumPhase phase = MomentumPhase::None);
+    /// Moves virtual time forward.
+    void advance(double seconds) { clock.advance(seconds); }
+
+    SimClock clock;
+    SimEventMonitor events;
+    SimKeystrokeTap tap;
+    SimKeySynthesizer keys;
+    SimPasteboard pasteboard;
+    SimAccessibility accessibility;
+    SimAudioInput audio;
+    SimWorkspace workspace;
+    SimSoundPlayer sounds;
+    SimUserNotifications notifications;
+    SimNetworkPath network;
+    SimLoginItem loginItem;
+    SimProcessLauncher processes;
+    SimBundleInfo bundle;
+    SimPaths paths;
+
+    /// What the focused text field holds: typed characters and pasted text.
+    QString focusedText;
+    /// The focused field's selection, copied by the copy chord.
+    QString selectedText;
+    /// When false the focused application ignores the copy chord.
+    bool copyWorks = true;
+
+private:
+    void route(const InputEvent& event);
+    void onChord(KeySynthesizer::Chord chord);
+
+    std::uint64_t m_flags = 0;
+};

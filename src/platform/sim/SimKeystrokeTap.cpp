@@ -1,0 +1,26 @@
+#include "SimKeystrokeTap.h"
+
+bool SimKeystrokeTap::install(Handler handler) {
+    if (refuseInstall) {
+        return false;
+    }
+    m_handler = std::move(handler);
+    return true;
+}
+
+bool SimKeystrokeTap::setEnabled(bool enabled) {
+    if (enabled && (refuseEnable || !m_handler)) {
+        m_enabled = false;
+        return false;
+    }
+    m_enabled = enabled;
+    return true;
+}
+
+bool SimKeystrokeTap::intercept(const InputEvent& event) {
+    if (!m_enabled || !m_handler) {
+        return false;
+    }
+    auto handler = m_handler;
+    return handler(event);
+}

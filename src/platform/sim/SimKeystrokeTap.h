@@ -1,0 +1,23 @@
+#pragma once
+
+#include "platform/KeystrokeTap.h"
+
+// The simulated keystroke tap: sees key events first while enabled.
+class SimKeystrokeTap : public KeystrokeTap {
+public:
+    bool install(Handler handler) override;
+    bool isInstalled() const override { return static_cast<bool>(m_handler); }
+    bool setEnabled(bool enabled) override;
+    bool isEnabled() const override { return m_enabled; }
+
+    /// Passes an event through the tap; true when it was swallowed.
+    bool intercept(const InputEvent& event);
+
+    /// Test knobs: refuse the tap, or refuse enabling (another client holds the keyboard).
+    bool refuseInstall = false;
+    bool refuseEnable = false;
+
+private:
+    Handler m_handler;
+    bool m_enabled = false;
+};

@@ -1,0 +1,21 @@
+#pragma once
+
+#include "platform/Pasteboard.h"
+
+// An in-memory clipboard with a change count.
+class SimPasteboard : public Pasteboard {
+public:
+    long changeCount() const override { return m_changeCount; }
+    QList<PasteboardItem> items() const override { return m_items; }
+    long clearContents() override;
+    bool writeItems(const QList<PasteboardItem>& items) override;
+    std::optional<QString> string() const override;
+    bool setString(const QString& text) override;
+
+    /// Another application copies plain text.
+    void copyFromOtherApplication(const QString& text);
+
+private:
+    QList<PasteboardItem> m_items;
+    long m_changeCount = 0;
+};

@@ -1,0 +1,31 @@
+#pragma once
+
+#include "platform/Workspace.h"
+
+// The simulated desktop's applications and screens.
+class SimWorkspace : public Workspace {
+    Q_OBJECT
+public:
+    SimWorkspace();
+
+    std::optional<RunningApplication> frontmostApplication() const override { return m_frontmost; }
+    RunningApplication currentApplication() const override { return self; }
+    bool openUrl(const QUrl& url) override;
+    QList<QRectF> screenFrames() const override { return screens; }
+    QPointF mouseLocation() const override { return mouse; }
+
+    /// Brings an application to the front and announces it.
+    void activate(const RunningApplication& application);
+    /// Leaves no application in front.
+    void clearFrontmost() { m_frontmost.reset(); }
+    /// True when this program itself is in front.
+    bool isSelfFrontmost() const;
+
+    RunningApplication self;
+    QList<QUrl> openedUrls;
+    QList<QRectF> screens;
+    QPointF mouse;
+
+private:
+    std::optional<RunningApplication> m_frontmost;
+};
