@@ -18,8 +18,12 @@ public:
     virtual std::optional<RunningApplication> frontmostApplication() const = 0;
     /// This program's own identity.
     virtual RunningApplication currentApplication() const = 0;
-    /// Opens an address (a settings pane, a web page); false when nothing handles it.
+    enum class SettingsPane { Microphone, Accessibility };
+
+    /// Opens an address (a web page); false when nothing handles it.
     virtual bool openUrl(const QUrl& url) = 0;
+    /// Opens the desktop's own settings for a permission; false when the desktop has none.
+    virtual bool openSettingsPane(SettingsPane pane) = 0;
     /// Screen frames in desktop coordinates with y growing upward; the first is the main one.
     virtual QList<QRectF> screenFrames() const = 0;
     /// The pointer position in the same coordinates.

@@ -44,4 +44,5 @@ private:
     QString m_path;
     QJsonObject m_values;
     QFileSystemWatcher m_watcher;
+    bool m_reloadFailed = false;  // the last reload found the file unreadable
 };

@@ -11,6 +11,11 @@ bool SimWorkspace::openUrl(const QUrl& url) {
     return true;
 }
 
+bool SimWorkspace::openSettingsPane(SettingsPane pane) {
+    openedPanes.append(pane);
+    return true;
+}
+
 void SimWorkspace::activate(const RunningApplication& application) {
     m_frontmost = application;
     if (application == self) {

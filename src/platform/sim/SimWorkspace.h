@@ -11,6 +11,7 @@ public:
     std::optional<RunningApplication> frontmostApplication() const override { return m_frontmost; }
     RunningApplication currentApplication() const override { return self; }
     bool openUrl(const QUrl& url) override;
+    bool openSettingsPane(SettingsPane pane) override;
     QList<QRectF> screenFrames() const override { return screens; }
     QPointF mouseLocation() const override { return mouse; }
 
@@ -23,6 +24,7 @@ public:
 
     RunningApplication self;
     QList<QUrl> openedUrls;
+    QList<SettingsPane> openedPanes;
     QList<QRectF> screens;
     QPointF mouse;
 

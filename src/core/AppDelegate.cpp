@@ -1,0 +1,102 @@
+#include "AppDelegate.h"
+
+#include "AppNotifications.h"
+#include "platform/BundleInfo.h"
+#include "platform/Clock.h"
+#include "platform/SoundPlayer.h"
+#include "platform/Workspace.h"
+#include "ports/AccessPort.h"
+#include "ports/AccountPort.h"
+#include "ports/KeystrokePort.h"
+#include "ports/MainWindowPort.h"
+#include "ports/PendingPort.h"
+#include "ports/SettingsSyncPort.h"
+#include "ports/StatusMenuPort.h"
+#include "ports/UsageEventsPort.h"
+#include "service/Settings.h"
+
+AppDelegate::AppDelegate(Platform platform, Settings& settings, AppDelegateParts parts,
+                         QObject* parent)
+    : QObject(parent),
+      m_platform(platform),
+      m_settings(settings),
+      m_parts(parts),
+      m_hotkey(platform.clock, platform.events, platform.workspace, settings),
+      m_recordingStarted(platform.clock.now()) {}
+
+AppDelegate::~AppDelegate() = default;
+
+void AppDelegate::applicationDidFinishLaunching() {
+    m_parts.events.launched();
+    m_parts.account.configure(
+        m_platform.bundle.value(QStringLiteral("VoxlinClerkPublishableKey")).toString(),
+        m_platform.bundle.bundleIdentifier());
+    m_parts.statusMenu.setUpMainMenu();
+    m_parts.statusMenu.setUpMenu();
+    m_parts.mainWindow.show(std::nullopt);
+
+    // Every binding goes through this object as context, so nothing runs once it is gone.
+    QPointer<AppDelegate> self(this);
+    m_hotkey.onStart = [self] {
+        if (self) {
+            self->startRecording();
+        }
+    };
+    m_hotkey.onStop = [self](bool promptMode) {
+        if (self) {
+            self->finishRecording(promptMode);
+        }
+    };
+    m_hotkey.onPromptModeChange = [self](bool on) {
+        if (self) {
+            self->setPromptMode(on);
+        }
+    };
+    m_hotkey.onCancel = [self] {
+        if (self) {
+            self->cancelRecording();
+        }
+    };
+    m_parts.keystrokes.onEscape = [self] {
+        if (self) {
+            self->cancelRecording();
+        }
+    };
+    setUpPolisher();
+    requestPermissions();
+
+    connect(&m_platform.workspace, &Workspace::applicationActivated, this,
+            [this](const RunningApplication& app) { m_parts.access.prepareForCaret(app); });
+    if (auto front = m_platform.workspace.frontmostApplication()) {
+        m_parts.access.prepareForCaret(*front);
+    }
+    connect(&m_parts.notifications, &AppNotifications::transcribePendingRecordings, this,
+            [this] { m_parts.pending.retryPending(true); });
+    connect(&m_platform.workspace, &Workspace::becameActive, this,
+            &AppDelegate::applicationDidBecomeActive);
+    startServices();
+}
+
+QCoro::Task<> AppDelegate::startServices() {
+    QPointer<AppDelegate> self(this);
+    co_await m_parts.account.start();
+    if (!self) {
+        co_return;
+    }
+    m_parts.settingsSync.start();
+    m_parts.events.start();
+    m_parts.pending.watchForPendingRetries();
+}
+
+void AppDelegate::applicationDidBecomeActive() {
+    m_parts.events.checkPermissions();
+    if (m_parts.account.isSignedIn()) {
+        m_parts.account.refresh();
+    }
+}
+
+void AppDelegate::playSound(const QString& name) {
+    if (m_settings.playSounds()) {
+        m_platform.sounds.play(name, 0.3);
+    }
+}

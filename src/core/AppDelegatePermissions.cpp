@@ -1,0 +1,49 @@
+// Asking for the microphone and for keyboard access, and switching on once access exists.
+#include "AppDelegate.h"
+#include "platform/Accessibility.h"
+#include "platform/AudioInput.h"
+#include "platform/Clock.h"
+#include "ports/AccessPort.h"
+#include "ports/KeystrokePort.h"
+#include "ports/StatusMenuPort.h"
+#include "ports/UsageEventsPort.h"
+
+void AppDelegate::requestPermissions() {
+    QPointer<AppDelegate> self(this);
+    m_platform.audio.requestAccess([self](bool) {
+        if (self) {
+            self->m_platform.clock.post(self, [self] {
+                if (self) {
+                    self->m_parts.events.checkPermissions();
+                }
+            });
+        }
+    });
+    if (m_platform.accessibility.isProcessTrustedWithPrompt()) {
+        accessibilityGranted();
+        return;
+    }
+    m_parts.statusMenu.setPermissionItemVisible(true);
+    m_parts.access.armGuide();
+    if (!m_parts.access.isBlockedWatcherRunning()) {
+        m_parts.access.startBlockedWatcher();
+    }
+    m_permissionTimer = m_platform.clock.repeating(1.5, this, [this] {
+        if (m_platform.accessibility.isProcessTrusted()) {
+            accessibilityGranted();
+        }
+    });
+}
+
+void AppDelegate::accessibilityGranted() {
+    m_permissionTimer.reset();
+    m_parts.statusMenu.setPermissionItemVisible(false);
+    m_parts.access.stopBlockedWatcher();
+    m_parts.events.checkPermissions();
+    m_hotkeyActive = true;
+    m_parts.statusMenu.setIcon(false, false);
+    m_hotkey.start();
+    if (!m_parts.keystrokes.isInstalled()) {
+        m_parts.keystrokes.install();
+    }
+}

@@ -1,0 +1,128 @@
+// The recording lifecycle of the controller.
+#include <QFile>
+
+#include "AppDelegate.h"
+#include "platform/AudioInput.h"
+#include "platform/Clock.h"
+#include "platform/DesktopWording.h"
+#include "platform/Workspace.h"
+#include "ports/AccountPort.h"
+#include "ports/KeystrokePort.h"
+#include "ports/MainWindowPort.h"
+#include "ports/OverlayPort.h"
+#include "ports/PendingPort.h"
+#include "ports/PolisherPort.h"
+#include "ports/RecorderPort.h"
+#include "ports/StatusMenuPort.h"
+#include "ports/TextInserterPort.h"
+#include "ports/UsageEventsPort.h"
+
+namespace {
+
+QString microphoneWord(AudioInput::Authorization status) {
+    switch (status) {
+        case AudioInput::Authorization::Authorized:
+            return QStringLiteral("granted");
+        case AudioInput::Authorization::NotDetermined:
+            return QStringLiteral("not_asked");
+        default:
+            return QStringLiteral("denied");
+    }
+}
+
+}  // namespace
+
+void AppDelegate::startRecording() {
+    if (m_parts.polisher.isRunning()) {
+        return;
+    }
+    if (!m_parts.account.isSignedIn()) {
+        m_parts.overlay.showMessage(QStringLiteral("Sign in to Voxlin to dictate"));
+        m_parts.mainWindow.show(MainSection::home);
+        return;
+    }
+    m_parts.events.checkPermissions();
+    const auto status = m_platform.audio.authorization();
+    if (status != AudioInput::Authorization::Authorized) {
+        m_parts.events.record(AppEventName::dictationBlocked,
+                              {{QStringLiteral("reason"), QStringLiteral("no_microphone")},
+                               {QStringLiteral("microphone"), microphoneWord(status)}},
+                              m_platform.clock.wallTime());
+        m_parts.overlay.showMessage(
+            DesktopWording::adapt(QStringLiteral("Allow microphone access in System Settings")));
+        m_platform.workspace.openSettingsPane(Workspace::SettingsPane::Microphone);
+        return;
+    }
+    if (auto error = m_parts.recorder.start()) {
+        m_parts.events.record(
+            AppEventName::recordingFailed,
+            {{QStringLiteral("reason"), QStringLiteral("start_failed")},
+             {QStringLiteral("stage"), error->domain == Error::voxlinDomain
+                                           ? QStringLiteral("record")
+                                           : QStringLiteral("create")},
+             {QStringLiteral("error_code"), static_cast<double>(error->code)},
+             {QStringLiteral("has_microphone"), m_platform.audio.hasDefaultDevice()}},
+            m_platform.clock.wallTime());
+        m_parts.overlay.showMessage(error->description);
+        return;
+    }
+    m_isRecording = true;
+    m_recordingStarted = m_platform.clock.now();
+    m_parts.keystrokes.start();
+    playSound(QStringLiteral("Tink"));
+    const bool promptMode = m_hotkey.promptMode();
+    m_parts.statusMenu.setIcon(true, promptMode);
+    m_parts.overlay.show(promptMode);
+    m_meterTimer = m_platform.clock.repeating(1.0 / 24, this, [this] {
+        m_parts.overlay.pushLevel(m_parts.recorder.level());
+    });
+}
+
+void AppDelegate::setPromptMode(bool on) {
+    if (m_parts.polisher.isRunning() && m_parts.polisher.promptMode() != on) {
+        m_parts.polisher.setPromptMode(on);
+        m_parts.polisher.cancelRequest();
+    }
+    if (m_isRecording) {
+        m_parts.overlay.setPromptMode(on);
+        m_parts.statusMenu.setIcon(true, on);
+    }
+}
+
+std::optional<Recording> AppDelegate::stopRecorder() {
+    m_meterTimer.reset();
+    m_parts.statusMenu.setIcon(false, false);
+    if (!m_isRecording) {
+        return std::nullopt;
+    }
+    m_isRecording = false;
+    m_typedWhileRecording = m_parts.keystrokes.stop();
+    return m_parts.recorder.stop();
+}
+
+void AppDelegate::cancelRecording() {
+    auto recording = stopRecorder();
+    if (!recording) {
+        return;
+    }
+    QFile::remove(recording->path);
+    m_parts.overlay.hide(0);
+    insertTyped();
+}
+
+void AppDelegate::insertTyped() {
+    if (!m_typedWhileRecording.isEmpty()) {
+        m_parts.inserter.insert(m_typedWhileRecording);
+        m_typedWhileRecording.clear();
+    }
+}
+
+void AppDelegate::finishRecording(bool promptMode) {
+    auto recording = stopRecorder();
+    if (!recording) {
+        return;
+    }
+    playSound(QStringLiteral("Pop"));
+    const QString typed = std::exchange(m_typedWhileRecording, QString());
+    m_parts.pending.process(*recording, promptMode, typed);
+}

@@ -1,0 +1,21 @@
+#pragma once
+
+#include <QDateTime>
+
+#include "service/AppEventName.h"
+#include "service/AppEventValue.h"
+
+// The usage-event queue.
+class UsageEventsPort {
+public:
+    virtual ~UsageEventsPort() = default;
+    /// Once per launch, first of all.
+    virtual void launched() = 0;
+    /// Once per launch, after the account store started.
+    virtual void start() = 0;
+    /// Records newly granted permissions.
+    virtual void checkPermissions() = 0;
+    /// Appends an event.
+    virtual void record(AppEventName name, const AppEventProperties& properties,
+                        const QDateTime& at) = 0;
+};

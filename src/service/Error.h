@@ -1,0 +1,20 @@
+#pragma once
+
+#include <QString>
+
+// A failure that may reach the user: a domain, an integer code and a readable description.
+struct Error {
+    QString domain;
+    int code = 0;
+    QString description;
+
+    bool operator==(const Error&) const = default;
+
+    /// Our own domain: service failures carry the HTTP status, the recorder's refusal code 1.
+    static inline const QString voxlinDomain = QStringLiteral("Voxlin");
+    static Error voxlin(int code, const QString& description) {
+        return Error{voxlinDomain, code, description};
+    }
+    /// True for our own domain with the given code.
+    bool is(const QString& d, int c) const { return domain == d && code == c; }
+};

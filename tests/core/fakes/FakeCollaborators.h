@@ -1,0 +1,120 @@
+#pragma once
+
+#include <QStringList>
+
+#include "core/AppNotifications.h"
+#include "core/ports/AccessPort.h"
+#include "core/ports/MainWindowPort.h"
+#include "core/ports/PendingPort.h"
+#include "core/ports/SettingsSyncPort.h"
+#include "core/ports/StatusMenuPort.h"
+#include "core/ports/TextInserterPort.h"
+#include "core/ports/UsageEventsPort.h"
+
+// Small logging doubles of the controller's simpler collaborators.
+
+class FakeMainWindow : public MainWindowPort {
+public:
+    explicit FakeMainWindow(QStringList& log) : m_log(log) {}
+    void show(std::optional<MainSection> section) override {
+        static const char* names[] = {"home",    "dictation",  "vocabulary",
+                                      "writing", "exceptions", "account"};
+        m_log << QStringLiteral("window.show %1")
+                     .arg(section ? names[static_cast<int>(*section)] : "default");
+    }
+
+private:
+    QStringList& m_log;
+};
+
+class FakeStatusMenu : public StatusMenuPort {
+public:
+    explicit FakeStatusMenu(QStringList& log) : m_log(log) {}
+    void setUpMainMenu() override { m_log << QStringLiteral("menu.setUpMainMenu"); }
+    void setUpMenu() override { m_log << QStringLiteral("menu.setUpMenu"); }
+    void setIcon(bool recording, bool promptMode) override {
+        m_log << QStringLiteral("menu.icon %1 %2").arg(recording).arg(promptMode);
+    }
+    void setPermissionItemVisible(bool visible) override {
+        m_log << QStringLiteral("menu.permissionItem %1").arg(visible);
+    }
+    void enableCopyLast() override { m_log << QStringLiteral("menu.enableCopyLast"); }
+
+private:
+    QStringList& m_log;
+};
+
+class FakeInserter : public TextInserterPort {
+public:
+    explicit FakeInserter(QStringList& log) : m_log(log) {}
+    bool insert(const QString& text) override {
+        m_log << QStringLiteral("insert %1").arg(text);
+        return true;
+    }
+
+private:
+    QStringList& m_log;
+};
+
+class FakeEvents : public UsageEventsPort {
+public:
+    explicit FakeEvents(QStringList& log) : m_log(log) {}
+    void launched() override { m_log << QStringLiteral("events.launched"); }
+    void start() override { m_log << QStringLiteral("events.start"); }
+    void checkPermissions() override { m_log << QStringLiteral("events.checkPermissions"); }
+    void record(AppEventName name, const AppEventProperties& properties,
+                const QDateTime&) override {
+        m_log << QStringLiteral("events.record %1").arg(wireName(name));
+        recorded.append({name, properties});
+    }
+    QList<QPair<AppEventName, AppEventProperties>> recorded;
+
+private:
+    QStringList& m_log;
+};
+
+class FakeSettingsSync : public SettingsSyncPort {
+public:
+    explicit FakeSettingsSync(QStringList& log) : m_log(log) {}
+    void start() override { m_log << QStringLiteral("sync.start"); }
+
+private:
+    QStringList& m_log;
+};
+
+class FakeAccess : public AccessPort {
+public:
+    explicit FakeAccess(QStringList& log) : m_log(log) {}
+    void prepareForCaret(const RunningApplication& app) override {
+        m_log << QStringLiteral("caret.prepare %1").arg(app.bundleIdentifier);
+    }
+    void armGuide() override { m_log << QStringLiteral("guide.arm"); }
+    void startBlockedWatcher() override {
+        m_log << QStringLiteral("watcher.start");
+        watching = true;
+    }
+    void stopBlockedWatcher() override {
+        m_log << QStringLiteral("watcher.stop");
+        watching = false;
+    }
+    bool isBlockedWatcherRunning() const override { return watching; }
+    bool watching = false;
+
+private:
+    QStringList& m_log;
+};
+
+class FakePending : public PendingPort {
+public:
+    explicit FakePending(QStringList& log) : m_log(log) {}
+    void process(const Recording&, bool promptMode, const QString& typed) override {
+        m_log << QStringLiteral("pipeline %1 typed=%2").arg(promptMode ? "prompt" : "plain", typed);
+    }
+    void retryPending(bool manual) override {
+        m_log << QStringLiteral("pending.retry %1").arg(manual);
+    }
+    void watchForPendingRetries() override { m_log << QStringLiteral("pending.watch"); }
+
+private:
+    QStringList& m_log;
+};

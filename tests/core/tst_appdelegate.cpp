@@ -1,0 +1,312 @@
+#include <QFile>
+#include <QTest>
+
+#include "core/AppDelegate.h"
+#include "fakes/FakeAccount.h"
+#include "fakes/FakeCollaborators.h"
+#include "fakes/FakeKeystrokes.h"
+#include "fakes/FakeOverlay.h"
+#include "fakes/FakePolisher.h"
+#include "fakes/FakeRecorder.h"
+#include "platform/sim/SimDesktop.h"
+#include "service/Settings.h"
+#include "service/UserDefaults.h"
+
+namespace {
+
+// The controller on a simulated desktop, every collaborator logging into one list.
+struct Fixture {
+    SimDesktop desktop;
+    UserDefaults defaults{desktop.paths.configHome()};
+    Settings settings{defaults};
+    QStringList log;
+    FakeRecorder recorder{log};
+    FakeKeystrokes keystrokes{log};
+    FakeOverlay overlay{log};
+    FakePolisher polisher{log};
+    FakeMainWindow window{log};
+    FakeStatusMenu menu{log};
+    FakeInserter inserter{log};
+    FakeEvents events{log};
+    FakeAccount account{log};
+    FakeSettingsSync sync{log};
+    FakeAccess access{log};
+    FakePending pending{log};
+    AppNotifications notifications;
+    AppDelegate controller{desktop.platform(), settings,
+                           AppDelegateParts{recorder, keystrokes, overlay, polisher, window, menu,
+                                            inserter, events, account, sync, access, pending,
+                                            notifications}};
+
+    /// Launches and forgets what the launch logged.
+    void launch() {
+        controller.applicationDidFinishLaunching();
+        desktop.clock.runPosted();
+        log.clear();
+    }
+    /// Holds Alt alone past the default delay.
+    void holdOption() {
+        desktop.press(ModifierFlag::Option);
+        desktop.advance(0.5);
+    }
+};
+
+}  // namespace
+
+class AppDelegateTest : public QObject {
+    Q_OBJECT
+private slots:
+    void launchRunsItsStepsInOrder() {
+        Fixture f;
+        f.account.holdStart = true;
+        f.controller.applicationDidFinishLaunching();
+        f.desktop.clock.runPosted();
+        QCOMPARE(f.log, (QStringList{
+                            "events.launched",
+                            "account.configure pk_test_sim io.voxlin.Voxlin",
+                            "menu.setUpMainMenu",
+                            "menu.setUpMenu",
+                            "window.show default",
+                            "menu.permissionItem 0",
+                            "watcher.stop",
+                            "events.checkPermissions",
+                            "menu.icon 0 0",
+                            "keystrokes.install",
+                            "caret.prepare org.example.Editor",
+                            "account.start",
+                            "events.checkPermissions",  // the microphone answer, a turn later
+                        }));
+        QVERIFY(f.controller.hotkeyActive());
+        f.log.clear();
+        f.account.finishStart();
+        QCOMPARE(f.log,
+                 (QStringList{"account.started", "sync.start", "events.start", "pending.watch"}));
+    }
+
+    void withoutAccessTheHotkeysWaitForTheGrant() {
+        Fixture f;
+        f.desktop.accessibility.trusted = false;
+        f.controller.applicationDidFinishLaunching();
+        QVERIFY(f.log.contains("menu.permissionItem 1"));
+        QVERIFY(f.log.contains("guide.arm"));
+        QVERIFY(f.access.watching);
+        QCOMPARE(f.desktop.accessibility.promptCount, 1);
+        f.desktop.advance(3);
+        f.holdOption();
+        QVERIFY(!f.controller.isRecording());
+        f.desktop.release(ModifierFlag::Option);
+
+        f.desktop.accessibility.trusted = true;
+        f.desktop.advance(1.5);
+        QVERIFY(f.controller.hotkeyActive());
+        QVERIFY(!f.access.watching);
+        QVERIFY(f.log.contains("menu.icon 0 0"));
+        f.holdOption();
+        QVERIFY(f.controller.isRecording());
+    }
+
+    void holdingOptionStartsARecordingWithSoundPillAndLevels() {
+        Fixture f;
+        f.launch();
+        f.holdOption();
+        QVERIFY(f.controller.isRecording());
+        QCOMPARE(f.log, (QStringList{"events.checkPermissions", "recorder.start",
+                                     "keystrokes.start", "menu.icon 1 0", "overlay.show plain"}));
+        QCOMPARE(f.desktop.sounds.played, (QList<QPair<QString, double>>{{"Tink", 0.3}}));
+        const int before = f.overlay.levels;
+        f.desktop.advance(1);
+        QCOMPARE(f.overlay.levels - before, 24);
+        QCOMPARE(f.overlay.lastLevel, 0.25f);
+    }
+
+    void shiftReleasedJustBeforeOptionFinishesInPromptMode() {
+        Fixture f;
+        f.launch();
+        f.holdOption();
+        f.desktop.press(ModifierFlag::Shift);
+        QVERIFY(f.log.contains("overlay.promptMode 1"));
+        QVERIFY(f.log.contains("menu.icon 1 1"));
+        f.desktop.advance(0.3);
+        f.desktop.release(ModifierFlag::Shift);
+        f.desktop.advance(0.05);
+        f.keystrokes.buffer = "Dear ";
+        f.log.clear();
+        f.desktop.release(ModifierFlag::Option);
+        QCOMPARE(f.log, (QStringList{"menu.icon 0 0", "keystrokes.stop", "recorder.stop",
+                                     "pipeline prompt typed=Dear "}));
+        QCOMPARE(f.desktop.sounds.names(), (QStringList{"Tink", "Pop"}));
+        const int levels = f.overlay.levels;
+        f.desktop.advance(1);
+        QCOMPARE(f.overlay.levels, levels);  // the meter stopped
+    }
+
+    void escapeCancelsDeletesTheFileAndTypesTheKeysBack() {
+        Fixture f;
+        f.launch();
+        const QString path = f.desktop.paths.temporaryDirectory() + "/voxlin-test.wav";
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.close();
+        f.recorder.next.path = path;
+        f.holdOption();
+        f.keystrokes.buffer = "typed";
+        f.log.clear();
+        f.desktop.tapKey(KeyCode::Escape);
+        QCOMPARE(f.log, (QStringList{"menu.icon 0 0", "keystrokes.stop", "recorder.stop",
+                                     "overlay.hide 0", "insert typed"}));
+        QVERIFY(!QFile::exists(path));
+        QCOMPARE(f.desktop.sounds.names(), QStringList{"Tink"});
+        f.log.clear();
+        f.desktop.release(ModifierFlag::Option);
+        QCOMPARE(f.log, QStringList{});
+    }
+
+    void escapeFromTheKeystrokeCatcherCancelsToo() {
+        Fixture f;
+        f.launch();
+        f.holdOption();
+        f.keystrokes.onEscape();
+        QVERIFY(!f.controller.isRecording());
+        QVERIFY(f.log.contains("overlay.hide 0"));
+    }
+
+    void signedOutStartShowsTheSignInMessage() {
+        Fixture f;
+        f.account.signedIn = false;
+        f.launch();
+        f.holdOption();
+        QCOMPARE(f.log, (QStringList{"overlay.message Sign in to Voxlin to dictate",
+                                     "window.show home"}));
+        QVERIFY(f.desktop.sounds.played.isEmpty());
+        QVERIFY(!f.controller.isRecording());
+    }
+
+    void microphoneNotAllowed_data() {
+        QTest::addColumn<AudioInput::Authorization>("status");
+        QTest::addColumn<QString>("word");
+        QTest::newRow("not asked") << AudioInput::Authorization::NotDetermined << "not_asked";
+        QTest::newRow("denied") << AudioInput::Authorization::Denied << "denied";
+        QTest::newRow("restricted") << AudioInput::Authorization::Restricted << "denied";
+    }
+    void microphoneNotAllowed() {
+        QFETCH(AudioInput::Authorization, status);
+        QFETCH(QString, word);
+        Fixture f;
+        f.launch();
+        f.desktop.audio.authorizationState = status;
+        f.holdOption();
+        QCOMPARE(f.log, (QStringList{"events.checkPermissions", "events.record dictation blocked",
+                                     "overlay.message Allow microphone access in Settings"}));
+        const auto properties = f.events.recorded.first().second;
+        QCOMPARE(std::get<QString>(properties.value("reason")), QString("no_microphone"));
+        QCOMPARE(std::get<QString>(properties.value("microphone")), word);
+        QCOMPARE(f.desktop.workspace.openedPanes,
+                 QList<Workspace::SettingsPane>{Workspace::SettingsPane::Microphone});
+        QVERIFY(f.desktop.sounds.played.isEmpty());
+    }
+
+    void recorderFailure_data() {
+        QTest::addColumn<QString>("domain");
+        QTest::addColumn<QString>("stage");
+        QTest::newRow("our own refusal") << "Voxlin" << "record";
+        QTest::newRow("system error") << "QIODevice" << "create";
+    }
+    void recorderFailure() {
+        QFETCH(QString, domain);
+        QFETCH(QString, stage);
+        Fixture f;
+        f.launch();
+        f.recorder.failWith = Error{domain, 1, "Could not start the microphone"};
+        f.desktop.audio.hasDevice = false;
+        f.holdOption();
+        QVERIFY(f.log.contains("overlay.message Could not start the microphone"));
+        QVERIFY(!f.controller.isRecording());
+        const auto [name, properties] = f.events.recorded.first();
+        QCOMPARE(name, AppEventName::recordingFailed);
+        QCOMPARE(std::get<QString>(properties.value("reason")), QString("start_failed"));
+        QCOMPARE(std::get<QString>(properties.value("stage")), stage);
+        QCOMPARE(std::get<double>(properties.value("error_code")), 1.0);
+        QCOMPARE(std::get<bool>(properties.value("has_microphone")), false);
+        QVERIFY(f.desktop.sounds.played.isEmpty());
+        QVERIFY(!f.log.contains("menu.icon 1 0"));
+    }
+
+    void optionWhilePolishingIsIgnoredSilently() {
+        Fixture f;
+        f.launch();
+        f.polisher.running = true;
+        f.holdOption();
+        QCOMPARE(f.log, QStringList{});
+    }
+
+    void noSoundsWhenTurnedOff() {
+        Fixture f;
+        f.defaults.setValue("playSounds", false);
+        f.launch();
+        f.holdOption();
+        f.desktop.release(ModifierFlag::Option);
+        QVERIFY(f.desktop.sounds.played.isEmpty());
+    }
+
+    void polishHoldGoesToThePolisher() {
+        Fixture f;
+        f.launch();
+        f.desktop.press(ModifierFlag::Control);
+        f.desktop.advance(0.5);
+        QVERIFY(f.log.contains("polisher.start 0"));
+        QVERIFY(f.polisher.running);
+        f.log.clear();
+        f.desktop.press(ModifierFlag::Shift);
+        QCOMPARE(f.log, (QStringList{"polisher.promptMode 1", "polisher.cancelRequest"}));
+        f.desktop.release(ModifierFlag::Control | ModifierFlag::Shift);
+        QVERIFY(f.log.contains("polisher.cancel"));
+    }
+
+    void polishWhileSignedOutIsRefusedWithAMessage() {
+        Fixture f;
+        f.account.signedIn = false;
+        f.launch();
+        f.desktop.press(ModifierFlag::Control);
+        f.desktop.advance(0.5);
+        QCOMPARE(f.log, (QStringList{"polisher.start 0",
+                                     "overlay.message Sign in to Voxlin to polish text",
+                                     "window.show home"}));
+    }
+
+    void polisherCallbacks() {
+        Fixture f;
+        f.launch();
+        f.polisher.playSound("Tink");
+        QCOMPARE(f.desktop.sounds.names(), QStringList{"Tink"});
+        f.polisher.onPolished("Better text.");
+        QCOMPARE(f.controller.lastTranscript(), std::optional<QString>("Better text."));
+        QVERIFY(f.log.contains("menu.enableCopyLast"));
+        f.log.clear();
+        f.polisher.onFailure(Error{"Voxlin", 500, "Server error"});
+        QCOMPARE(f.log, QStringList{});
+        f.polisher.onFailure(Error{"Voxlin", 401, "Sign in"});
+        QCOMPARE(f.log, (QStringList{"account.refresh", "window.show account"}));
+    }
+
+    void noPolishWhileRecording() {
+        Fixture f;
+        f.launch();
+        f.holdOption();
+        f.log.clear();
+        QVERIFY(!f.controller.hotkey().onPolishStart(false));
+        QCOMPARE(f.log, QStringList{});
+    }
+
+    void desktopNotificationsReachTheController() {
+        Fixture f;
+        f.launch();
+        f.desktop.workspace.activate({"org.example.Browser", 3000, "Browser"});
+        emit f.notifications.transcribePendingRecordings();
+        f.desktop.workspace.activate(f.desktop.workspace.self);
+        QCOMPARE(f.log, (QStringList{"caret.prepare org.example.Browser", "pending.retry 1",
+                                     "events.checkPermissions", "account.refresh"}));
+    }
+};
+
+QTEST_GUILESS_MAIN(AppDelegateTest)
+#include "tst_appdelegate.moc"
