@@ -15,6 +15,15 @@ struct Error {
     static Error voxlin(int code, const QString& description) {
         return Error{voxlinDomain, code, description};
     }
-    /// True for our own domain with the given code.
+    /// The task was cancelled.
+    static inline const QString cancelledDomain = QStringLiteral("Cancelled");
+    static Error cancelled() { return Error{cancelledDomain, 1, QStringLiteral("Cancelled")}; }
+    /// A reply that could not be decoded, or was too large to read.
+    static inline const QString decodingDomain = QStringLiteral("Decoding");
+    static Error decoding(const QString& description) {
+        return Error{decodingDomain, 1, description};
+    }
+
+    /// True for the given domain and code.
     bool is(const QString& d, int c) const { return domain == d && code == c; }
 };

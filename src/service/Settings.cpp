@@ -70,9 +70,8 @@ QStringList lines(const std::optional<QString>& text) {
 }
 
 bool covers(const QString& domain, const QString& host) {
-    return host == domain ||
-           (host.size() > domain.size() && host.endsWith(domain) &&
-            host.at(host.size() - domain.size() - 1) == QLatin1Char('.'));
+    return host == domain || (host.size() > domain.size() && host.endsWith(domain) &&
+                              host.at(host.size() - domain.size() - 1) == QLatin1Char('.'));
 }
 
 QString normalisedModel(const std::optional<QString>& model) {
@@ -133,7 +132,8 @@ QStringList Settings::keywords() const {
     static const QString removed = QStringLiteral("<>{}[]\\");
     QStringList result;
     QSet<QString> seen;
-    for (QString piece : vocabularyPieces(m_defaults.string(SettingsKey::keywords).value_or(QString()))) {
+    for (QString piece :
+         vocabularyPieces(m_defaults.string(SettingsKey::keywords).value_or(QString()))) {
         piece.removeIf([](QChar c) { return removed.contains(c); });
         piece = trimmedHorizontally(piece);
         if (piece.isEmpty() || graphemeCount(piece) >= 50 || wordCount(piece) > 5) {
@@ -210,7 +210,9 @@ Settings::Synced Settings::synced() const {
 }
 
 void Settings::setSynced(const Synced& record) {
-    const auto joined = [](const QStringList& list) { return list.join(QLatin1Char('\n')); };
+    const auto joined = [](const QStringList& list) {
+        return list.join(QLatin1Char('\n'));
+    };
     if (record.holdDelay) {
         m_defaults.setValue(SettingsKey::holdDelay, *record.holdDelay);
     }

@@ -7,6 +7,7 @@
 #include <QJsonDocument>
 #include <QJsonParseError>
 #include <QSaveFile>
+#include <algorithm>
 
 #include "platform/Log.h"
 
@@ -44,9 +45,9 @@ UserDefaults::UserDefaults(const QString& directory, QObject* parent)
                 << "Voxlin: settings file" << m_path
                 << "is damaged and could not be moved aside; starting with default settings";
         } else {
-            qCWarning(logGeneral).noquote() << "Voxlin: settings file" << m_path
-                                            << "is damaged; moved it to" << movedTo
-                                            << "and started with default settings";
+            qCWarning(logGeneral).noquote()
+                << "Voxlin: settings file" << m_path << "is damaged; moved it to" << movedTo
+                << "and started with default settings";
         }
     }
 
@@ -123,12 +124,9 @@ void UserDefaults::reload() {
     if (fresh == m_values) {
         return;
     }
-    QStringList keys = m_values.keys();
-    for (const QString& key : fresh.keys()) {
-        if (!m_values.contains(key)) {
-            keys.append(key);
-        }
-    }
+    QStringList keys = m_values.keys() + fresh.keys();
+    keys.sort();
+    keys.erase(std::unique(keys.begin(), keys.end()), keys.end());
     const QJsonObject old = std::exchange(m_values, fresh);
     for (const QString& key : std::as_const(keys)) {
         if (old.value(key) != fresh.value(key)) {

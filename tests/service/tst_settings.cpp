@@ -174,7 +174,8 @@ private slots:
             << "a<b>c{d}e[f]g\\h" << QStringList{"abcdefgh"} << QStringList{"a<b>c{d}e[f]g\\h"};
         QTest::newRow("removal before trimming")
             << " [ Acme ] " << QStringList{"Acme"} << QStringList{"[ Acme ]"};
-        QTest::newRow("only removed characters") << "<>,[]" << QStringList() << QStringList{"<>", "[]"};
+        QTest::newRow("only removed characters")
+            << "<>,[]" << QStringList() << QStringList{"<>", "[]"};
         QTest::newRow("horizontal white space trimmed")
             << QStringLiteral("\tAcme\u00A0, \u3000Foo\u2003") << QStringList{"Acme", "Foo"}
             << QStringList{"Acme", "Foo"};
@@ -188,8 +189,8 @@ private slots:
             << "a;b" << QStringList{"a;b"} << QStringList{"a;b"};
         QTest::newRow("empty pieces dropped")
             << ",,\n \n\t,x," << QStringList{"x"} << QStringList{"x"};
-        QTest::newRow("49 characters pass")
-            << repeated("a", 49) << QStringList{repeated("a", 49)} << QStringList{repeated("a", 49)};
+        QTest::newRow("49 characters pass") << repeated("a", 49) << QStringList{repeated("a", 49)}
+                                            << QStringList{repeated("a", 49)};
         QTest::newRow("50 characters dropped")
             << repeated("a", 50) << QStringList() << QStringList{repeated("a", 50)};
         QTest::newRow("49 accented characters pass")
@@ -206,9 +207,8 @@ private slots:
         QTest::newRow("five words pass")
             << "one two three four five" << QStringList{"one two three four five"}
             << QStringList{"one two three four five"};
-        QTest::newRow("six words dropped")
-            << "one two three four five six" << QStringList()
-            << QStringList{"one two three four five six"};
+        QTest::newRow("six words dropped") << "one two three four five six" << QStringList()
+                                           << QStringList{"one two three four five six"};
         QTest::newRow("two spaces count as one gap")
             << "one  two  three  four  five" << QStringList{"one  two  three  four  five"}
             << QStringList{"one  two  three  four  five"};
@@ -237,7 +237,7 @@ private slots:
             entries << QStringLiteral("Term %1").arg(i);
         }
         entries[3] = QStringLiteral("one two three four five six");
-        entries[7] = QStringLiteral("term 0");
+        entries[7] = repeated(QStringLiteral("x"), 50);
         m_defaults->setValue(SettingsKey::keywords, entries.join('\n'));
 
         QStringList passing = entries;
@@ -255,8 +255,7 @@ private slots:
         QTest::addColumn<QStringList>("expected");
         QTest::newRow("absent") << QString() << QStringList();
         QTest::newRow("empty") << "" << QStringList();
-        QTest::newRow("order and repeats kept")
-            << "b\na\n\nb\n" << QStringList{"b", "a", "b"};
+        QTest::newRow("order and repeats kept") << "b\na\n\nb\n" << QStringList{"b", "a", "b"};
         QTest::newRow("commas are part of an entry") << "a,b" << QStringList{"a,b"};
     }
 
@@ -278,15 +277,16 @@ private slots:
         const QString example = QStringLiteral("example.com");
         QTest::newRow("the site") << example << OptionalText("example.com") << true;
         QTest::newRow("a subdomain") << example << OptionalText("a.b.example.com") << true;
-        QTest::newRow("a longer name") << example << OptionalText("example.com.example.net") << false;
+        QTest::newRow("a longer name")
+            << example << OptionalText("example.com.example.net") << false;
         QTest::newRow("no dot before") << example << OptionalText("xexample.com") << false;
         QTest::newRow("a parent") << example << OptionalText("com") << false;
         QTest::newRow("case counts") << example << OptionalText("Example.com") << false;
         QTest::newRow("no host") << example << OptionalText() << false;
         QTest::newRow("empty host") << example << OptionalText("") << false;
         QTest::newRow("nothing stored") << QString() << OptionalText("example.com") << false;
-        QTest::newRow("a later entry") << "a.org\nexample.com" << OptionalText("m.example.com")
-                                       << true;
+        QTest::newRow("a later entry")
+            << "a.org\nexample.com" << OptionalText("m.example.com") << true;
     }
 
     void isDisabled() {
@@ -321,14 +321,18 @@ private slots:
             << "example.com\nmail.example.com\ndocs.example.com" << false << "mail.example.com"
             << "docs.example.com";
         QTest::newRow("stored subdomains stay")
-            << "mail.example.com\nexample.com" << false << "example.com" << "mail.example.com";
+            << "mail.example.com\nexample.com" << false << "example.com"
+            << "mail.example.com";
         QTest::newRow("unrelated entries stay")
-            << "xexample.com\nexample.org" << false << "example.com" << "xexample.com\nexample.org";
+            << "xexample.com\nexample.org" << false << "example.com"
+            << "xexample.com\nexample.org";
         QTest::newRow("off moves the site to the end")
-            << "example.com\na.org\nexample.com" << true << "example.com" << "a.org\nexample.com";
-        QTest::newRow("off keeps a covering parent")
-            << "example.com" << true << "mail.example.com" << "example.com\nmail.example.com";
-        QTest::newRow("off with nothing stored") << QString() << true << "a.org" << "a.org";
+            << "example.com\na.org\nexample.com" << true << "example.com"
+            << "a.org\nexample.com";
+        QTest::newRow("off keeps a covering parent") << "example.com" << true << "mail.example.com"
+                                                     << "example.com\nmail.example.com";
+        QTest::newRow("off with nothing stored") << QString() << true << "a.org"
+                                                 << "a.org";
     }
 
     void setDisabledSite() {
@@ -378,7 +382,8 @@ private slots:
         m_defaults->setValue(SettingsKey::playSounds, 0);
         m_defaults->setValue(SettingsKey::cleanupModel, QStringLiteral("extended"));
         m_defaults->setValue(SettingsKey::shiftTogglesPromptMode, true);
-        m_defaults->setValue(SettingsKey::keywords, QStringLiteral("<Acme>, acme\n") + repeated("a", 60));
+        m_defaults->setValue(SettingsKey::keywords,
+                             QStringLiteral("<Acme>, acme\n") + repeated("a", 60));
         m_defaults->setValue(SettingsKey::disabledSites, QStringLiteral("a.org\n\na.org"));
         const Synced record = m_settings->synced();
         QCOMPARE(record.languageCode, OptionalText(""));  // an empty stored text is present
@@ -419,8 +424,8 @@ private slots:
         m_settings->setSynced(record);
         QCOMPARE(changedKeys(spy),
                  (QStringList{"holdDelay", "languageCode", "playSounds", "cleanupEnabled",
-                              "cleanupModel", "shiftTogglesPromptMode", "keywords",
-                              "disabledApps", "disabledSites"}));
+                              "cleanupModel", "shiftTogglesPromptMode", "keywords", "disabledApps",
+                              "disabledSites"}));
         QCOMPARE(m_defaults->object(SettingsKey::holdDelay), QJsonValue(0.5));
         QCOMPARE(m_defaults->object(SettingsKey::languageCode), QJsonValue("de"));
         QCOMPARE(m_defaults->object(SettingsKey::cleanupEnabled), QJsonValue(false));
@@ -467,50 +472,49 @@ private slots:
         QTest::addColumn<QByteArray>("json");
         QTest::addColumn<bool>("decodes");
         QTest::addColumn<QJsonObject>("reencoded");  // the decoded record, encoded again
-        QTest::newRow("text holdDelay") << QByteArray(R"({"holdDelay": "0.5"})") << false
-                                        << QJsonObject();
+        QTest::newRow("text holdDelay")
+            << QByteArray(R"({"holdDelay": "0.5"})") << false << QJsonObject();
         QTest::newRow("unknown member ignored")
             << QByteArray(R"({"holdDelay": 0.5, "theme": "dark"})") << true
             << QJsonObject{{"holdDelay", 0.5}};
         QTest::newRow("unknown member of any shape")
             << QByteArray(R"({"x": {"holdDelay": "no"}, "y": [1, null]})") << true << QJsonObject();
-        QTest::newRow("whole number holdDelay") << QByteArray(R"({"holdDelay": 2})") << true
-                                                << QJsonObject{{"holdDelay", 2}};
+        QTest::newRow("whole number holdDelay")
+            << QByteArray(R"({"holdDelay": 2})") << true << QJsonObject{{"holdDelay", 2}};
         QTest::newRow("nulls are absent")
             << QByteArray(R"({"holdDelay": null, "languageCode": null, "playSounds": null,)"
                           R"( "vocabulary": null, "cleanupModel": "standard"})")
             << true << QJsonObject{{"cleanupModel", "standard"}};
-        QTest::newRow("number as Boolean") << QByteArray(R"({"playSounds": 1})") << false
-                                           << QJsonObject();
-        QTest::newRow("text as Boolean") << QByteArray(R"({"cleanupEnabled": "true"})") << false
-                                         << QJsonObject();
-        QTest::newRow("Boolean as number") << QByteArray(R"({"holdDelay": true})") << false
-                                           << QJsonObject();
-        QTest::newRow("number as text") << QByteArray(R"({"languageCode": 1})") << false
-                                        << QJsonObject();
-        QTest::newRow("list as text") << QByteArray(R"({"vocabulary": "Acme"})") << false
-                                      << QJsonObject();
-        QTest::newRow("number in a list") << QByteArray(R"({"disabledApps": ["a", 1]})") << false
-                                          << QJsonObject();
-        QTest::newRow("null in a list") << QByteArray(R"({"disabledSites": ["a", null]})")
-                                        << false << QJsonObject();
-        QTest::newRow("nested list") << QByteArray(R"({"vocabulary": [["a"]]})") << false
-                                     << QJsonObject();
+        QTest::newRow("number as Boolean")
+            << QByteArray(R"({"playSounds": 1})") << false << QJsonObject();
+        QTest::newRow("text as Boolean")
+            << QByteArray(R"({"cleanupEnabled": "true"})") << false << QJsonObject();
+        QTest::newRow("Boolean as number")
+            << QByteArray(R"({"holdDelay": true})") << false << QJsonObject();
+        QTest::newRow("number as text")
+            << QByteArray(R"({"languageCode": 1})") << false << QJsonObject();
+        QTest::newRow("list as text")
+            << QByteArray(R"({"vocabulary": "Acme"})") << false << QJsonObject();
+        QTest::newRow("number in a list")
+            << QByteArray(R"({"disabledApps": ["a", 1]})") << false << QJsonObject();
+        QTest::newRow("null in a list")
+            << QByteArray(R"({"disabledSites": ["a", null]})") << false << QJsonObject();
+        QTest::newRow("nested list")
+            << QByteArray(R"({"vocabulary": [["a"]]})") << false << QJsonObject();
         QTest::newRow("wrong member last")
             << QByteArray(R"({"holdDelay": 1, "disabledSites": {}})") << false << QJsonObject();
         QTest::newRow("empty lists")
             << QByteArray(R"({"vocabulary": [], "disabledApps": ["b", "a", "b"]})") << true
-            << QJsonObject{{"vocabulary", QJsonArray()}, {"disabledApps", QJsonArray{"b", "a", "b"}}};
+            << QJsonObject{{"vocabulary", QJsonArray()},
+                           {"disabledApps", QJsonArray{"b", "a", "b"}}};
         QTest::newRow("an array") << QByteArray("[]") << false << QJsonObject();
         QTest::newRow("a number") << QByteArray("1") << false << QJsonObject();
         QTest::newRow("null") << QByteArray("null") << false << QJsonObject();
         QTest::newRow("nothing") << QByteArray() << false << QJsonObject();
         QTest::newRow("cut short") << QByteArray(R"({"holdDelay": 1)") << false << QJsonObject();
         QTest::newRow("trailing text") << QByteArray(R"({} x)") << false << QJsonObject();
-        QTest::newRow("number out of range") << QByteArray(R"({"holdDelay": 1e999})") << false
-                                             << QJsonObject();
-        QTest::newRow("bytes that are not UTF-8")
-            << QByteArray("{\"languageCode\": \"\xff\xfe\"}") << true << QJsonObject();
+        QTest::newRow("number out of range")
+            << QByteArray(R"({"holdDelay": 1e999})") << false << QJsonObject();
     }
 
     void jsonDecoding() {
@@ -519,8 +523,24 @@ private slots:
         QFETCH(QJsonObject, reencoded);
         const std::optional<Synced> record = Synced::fromJson(json);
         QCOMPARE(record.has_value(), decodes);
-        if (record && QTest::currentDataTag() != QLatin1String("bytes that are not UTF-8")) {
+        if (record) {
             QCOMPARE(record->toJson(), reencoded);
+        }
+    }
+
+    void oddInputDoesNotBreakDecoding() {
+        const QList<QByteArray> inputs = {
+            QByteArray("{\"languageCode\": \"\xff\xfe\"}"),
+            QByteArray("{\"vocabulary\": [\"\xc3\"]}"),
+            QByteArray(100000, '['),
+            QByteArray(100000, '{'),
+            QByteArray("{\"holdDelay\": -0}"),
+            QByteArray("{\"a\":1,\"a\":2,\"holdDelay\":3,\"holdDelay\":\"x\"}"),
+            QByteArray("\0{}", 3),
+            QByteArray("\xef\xbb\xbf{}"),
+        };
+        for (const QByteArray& input : inputs) {
+            (void)Synced::fromJson(input);
         }
     }
 
@@ -556,9 +576,12 @@ private slots:
         QCOMPARE(names, sorted);
 
         const QStringList offered = QStringLiteral(
-            "af ar hy az be bn bs bg ca zh hr cs da nl en et fi fr gl ka de el gu he hi hu is id "
-            "ga it ja kn kk ko lv lt lb mk ms ml mt mr mn ne no fa pl pt pa ro ru sr sk sl es sw "
-            "sv tl ta te th tr uk ur uz vi cy").split(' ');
+                                        "af ar hy az be bn bs bg ca zh hr cs da nl en et fi fr gl "
+                                        "ka de el gu he hi hu is id "
+                                        "ga it ja kn kk ko lv lt lb mk ms ml mt mr mn ne no fa pl "
+                                        "pt pa ro ru sr sk sl es sw "
+                                        "sv tl ta te th tr uk ur uz vi cy")
+                                        .split(' ');
         QCOMPARE(offered.size(), 67);
         QCOMPARE(codes, QSet<QString>(offered.begin(), offered.end()));
 

@@ -75,20 +75,18 @@ private slots:
         QVERIFY(QDir().mkpath(m_directory));
         const QString path = QDir(m_directory).filePath(QStringLiteral("settings.json"));
         writeFile(path, R"({"old": 1})");
-        QVERIFY(QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner |
-                                                QFile::ReadGroup | QFile::ReadOther));
+        QVERIFY(QFile::setPermissions(
+            path, QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup | QFile::ReadOther));
 
         UserDefaults defaults(m_directory);
         QCOMPARE(defaults.filePath(), path);
         defaults.setValue(QStringLiteral("keywords"), QStringLiteral("Acme\nFoo"));
         defaults.setValue(QStringLiteral("cleanupEnabled"), true);
 
-        QCOMPARE(fileObject(path), (QJsonObject{{"old", 1},
-                                                {"keywords", "Acme\nFoo"},
-                                                {"cleanupEnabled", true}}));
-        const QFile::Permissions others = QFile::ReadGroup | QFile::WriteGroup |
-                                          QFile::ExeGroup | QFile::ReadOther |
-                                          QFile::WriteOther | QFile::ExeOther;
+        QCOMPARE(fileObject(path),
+                 (QJsonObject{{"old", 1}, {"keywords", "Acme\nFoo"}, {"cleanupEnabled", true}}));
+        const QFile::Permissions others = QFile::ReadGroup | QFile::WriteGroup | QFile::ExeGroup |
+                                          QFile::ReadOther | QFile::WriteOther | QFile::ExeOther;
         QCOMPARE(QFile::permissions(path) & others, QFile::Permissions());
         QVERIFY(QFile::permissions(path) & QFile::ReadOwner);
         QVERIFY(QFile::permissions(path) & QFile::WriteOwner);
@@ -104,7 +102,7 @@ private slots:
         defaults.setValue(QStringLiteral("a"), 1);  // the same value is announced again
         defaults.setValue(QStringLiteral("b"), QStringLiteral("x"));
         defaults.setValue(QStringLiteral("b"), QJsonValue());  // null removes
-        defaults.remove(QStringLiteral("b"));                    // absent: nothing to announce
+        defaults.remove(QStringLiteral("b"));                  // absent: nothing to announce
         defaults.remove(QStringLiteral("a"));
         QCOMPARE(changedKeys(spy), (QStringList{"a", "a", "b", "b", "a"}));
         QVERIFY(!defaults.contains(QStringLiteral("a")));
@@ -123,8 +121,7 @@ private slots:
         QTest::newRow("number 2") << QJsonValue(2) << true << std::optional<QString>();
         QTest::newRow("text") << QJsonValue("true") << false << std::optional<QString>("true");
         QTest::newRow("empty text") << QJsonValue("") << false << std::optional<QString>("");
-        QTest::newRow("array") << QJsonValue(QJsonArray{true}) << false
-                               << std::optional<QString>();
+        QTest::newRow("array") << QJsonValue(QJsonArray{true}) << false << std::optional<QString>();
     }
 
     void typedReads() {
@@ -133,7 +130,7 @@ private slots:
         QFETCH(std::optional<QString>, text);
         UserDefaults defaults(m_directory);
         defaults.setValue(QStringLiteral("k"), stored);
-        QCOMPARE(defaults.contains(QStringLiteral("k")), !stored.isUndefined());
+        QCOMPARE(defaults.contains(QStringLiteral("k")), !stored.isNull());
         QCOMPARE(defaults.boolValue(QStringLiteral("k")), boolean);
         QCOMPARE(defaults.string(QStringLiteral("k")), text);
     }
@@ -217,8 +214,8 @@ private slots:
         UserDefaults defaults(m_directory);
         QVERIFY(!defaults.contains(QStringLiteral("holdDelay")));
         QVERIFY(!QFile::exists(path));
-        const QStringList aside = QDir(m_directory).entryList(
-            {QStringLiteral("settings.json.damaged-*")}, QDir::Files);
+        const QStringList aside =
+            QDir(m_directory).entryList({QStringLiteral("settings.json.damaged-*")}, QDir::Files);
         QCOMPARE(aside.size(), 1);
         QVERIFY(QRegularExpression(QStringLiteral("^settings\\.json\\.damaged-\\d{8}-\\d{6}$"))
                     .match(aside.first())
@@ -235,14 +232,15 @@ private slots:
         QVERIFY(QDir().mkpath(m_directory));
         const QString path = QDir(m_directory).filePath(QStringLiteral("settings.json"));
         const QRegularExpression logLine(QStringLiteral("^Voxlin: settings file .* is damaged"));
-        for (const QByteArray content : {QByteArray("first"), QByteArray("second")}) {
+        for (const char* content : {"first", "second"}) {
             writeFile(path, content);
             QTest::ignoreMessage(QtWarningMsg, logLine);
             UserDefaults defaults(m_directory);
         }
         QStringList contents;
-        for (const QString& name : QDir(m_directory).entryList(
-                 {QStringLiteral("settings.json.damaged-*")}, QDir::Files)) {
+        for (const QString& name :
+             QDir(m_directory)
+                 .entryList({QStringLiteral("settings.json.damaged-*")}, QDir::Files)) {
             contents << QString::fromLatin1(readFile(QDir(m_directory).filePath(name)));
         }
         contents.sort();
