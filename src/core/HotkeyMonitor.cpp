@@ -152,7 +152,7 @@ void HotkeyMonitor::setPromptMode(bool on) {
     }
     m_promptMode = on;
     m_promptModeDroppedAt = on ? std::nullopt : std::optional<double>(m_clock.now());
-    if (true) {
+    if (m_recording || m_polishing) {
         onPromptModeChange(on);
     }
 }

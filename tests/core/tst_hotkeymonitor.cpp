@@ -50,8 +50,8 @@ struct Desk {
     }
 
     // Plays the user's actions: "+alt"/"-alt" press and release a modifier (alt, ctrl,
-    // shift, cmd, caps, fn), a number waits that many seconds, and the words below are
-    // single events. False on an unknown step.
+    // shift, cmd, caps, fn), a number waits that many seconds, "|" marks the log to show when
+    // a callback came, and the words below are single events. False on an unknown step.
     bool play(const QString& script) {
         static const QHash<QString, std::uint64_t> modifiers{
             {"alt", ModifierFlag::Option},    {"ctrl", ModifierFlag::Control},
@@ -68,6 +68,8 @@ struct Desk {
                 desktop.press(modifiers[name]);
             } else if (step.startsWith('-') && modifiers.contains(name)) {
                 desktop.release(modifiers[name]);
+            } else if (step == "|") {
+                log << "|";
             } else if (step == "key") {
                 desktop.tapKey(0, "a");
             } else if (step == "esc") {
@@ -166,6 +168,9 @@ private slots:
         QTest::newRow("toggle: releasing shift changes nothing")
             << true << "+alt 0.35 +shift 0.5 -shift 0.5 -alt"
             << QStringList{"start", "prompt on", "stop prompt"};
+        QTest::newRow("toggle: caps lock while shift is down")
+            << true << "+alt 0.35 +shift +caps -caps -shift -alt"
+            << QStringList{"start", "prompt on", "stop prompt"};
     }
     void promptMode() {
         QFETCH(bool, shiftToggles);
@@ -193,6 +198,8 @@ private slots:
         QTest::addColumn<QString>("script");
         QTest::addColumn<QStringList>("expected");
         const QStringList polished{"polish", "polish end"};
+        const QStringList endedEarly{"polish", "polish end", "|"};
+        const QStringList goesOn{"polish", "|", "polish end"};
 
         QTest::newRow("released before the delay") << true << "+ctrl 0.25 -ctrl 1" << QStringList();
         QTest::newRow("held past the delay") << true << "+ctrl 0.35 -ctrl" << polished;
@@ -202,15 +209,17 @@ private slots:
                                                << QStringList{"polish", "prompt on", "polish end"};
         QTest::newRow("refused: held quietly")
             << false << "+ctrl 0.35 +shift key -ctrl" << QStringList{"polish"};
-        QTest::newRow("key ends it") << true << "+ctrl 0.35 key 1 -ctrl" << polished;
-        QTest::newRow("esc ends it, cancels nothing") << true << "+ctrl 0.35 esc -ctrl" << polished;
-        QTest::newRow("click ends it") << true << "+ctrl 0.35 click 1 -ctrl" << polished;
+        QTest::newRow("key ends it") << true << "+ctrl 0.35 key | -ctrl" << endedEarly;
+        QTest::newRow("esc ends it, cancels nothing")
+            << true << "+ctrl 0.35 esc | -ctrl" << endedEarly;
+        QTest::newRow("left click ends it") << true << "+ctrl 0.35 click | -ctrl" << endedEarly;
+        QTest::newRow("right click ends it") << true << "+ctrl 0.35 rclick | -ctrl" << endedEarly;
         QTest::newRow("extra modifier ends it")
-            << true << "+ctrl 0.35 +alt 1 -alt -ctrl" << polished;
+            << true << "+ctrl 0.35 +alt | -alt -ctrl" << endedEarly;
         QTest::newRow("user scroll does not end it")
-            << true << "+ctrl 0.35 scroll -ctrl" << polished;
+            << true << "+ctrl 0.35 scroll | -ctrl" << goesOn;
         QTest::newRow("our own copy does not end it")
-            << true << "+ctrl 0.35 copy -ctrl" << polished;
+            << true << "+ctrl 0.35 copy | -ctrl" << goesOn;
     }
     void polish() {
         QFETCH(bool, answer);
