@@ -26,10 +26,21 @@ int main(int argc, char** argv) {
     QtClock clock;
     XdgPaths paths;
     InfoFileBundle bundle;
-    Platform platform{clock,         desktop.events,    desktop.tap,       desktop.keys,
-                      desktop.pasteboard, desktop.accessibility, desktop.audio,
-                      desktop.workspace,  desktop.sounds,   desktop.notifications,
-                      desktop.network,    desktop.loginItem, desktop.processes, bundle, paths};
+    Platform platform{clock,
+                      desktop.events,
+                      desktop.tap,
+                      desktop.keys,
+                      desktop.pasteboard,
+                      desktop.accessibility,
+                      desktop.audio,
+                      desktop.workspace,
+                      desktop.sounds,
+                      desktop.notifications,
+                      desktop.network,
+                      desktop.loginItem,
+                      desktop.processes,
+                      bundle,
+                      paths};
 
     UserDefaults defaults(paths.configHome() + QStringLiteral("/Voxlin"));
     Settings settings(defaults);

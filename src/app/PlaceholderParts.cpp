@@ -110,7 +110,7 @@ PlaceholderParts::~PlaceholderParts() = default;
 
 AppDelegateParts PlaceholderParts::parts() {
     auto& i = *m_impl;
-    return AppDelegateParts{i.recorder, i.keystrokes, i.overlay, i.polisher, i.window,
-                            i.menu,     i.inserter,   i.events,  i.account,  i.sync,
+    return AppDelegateParts{i.recorder, i.keystrokes, i.overlay,      i.polisher, i.window,
+                            i.menu,     i.inserter,   i.events,       i.account,  i.sync,
                             i.access,   i.pending,    m_notifications};
 }

@@ -1,8 +1,8 @@
 #pragma once
 
+#include <qcorotask.h>
 #include <QObject>
 #include <QPointer>
-#include <qcorotask.h>
 #include <QString>
 #include <memory>
 #include <optional>

@@ -14,7 +14,9 @@ void AppDelegate::setUpPolisher() {
             self->playSound(name);
         }
     };
-    polisher.isAllowed = [self] { return self && self->canPolish(); };
+    polisher.isAllowed = [self] {
+        return self && self->canPolish();
+    };
     polisher.onPolished = [self](const QString& text) {
         if (self) {
             self->m_lastTranscript = text;

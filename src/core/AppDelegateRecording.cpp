@@ -73,9 +73,8 @@ void AppDelegate::startRecording() {
     const bool promptMode = m_hotkey.promptMode();
     m_parts.statusMenu.setIcon(true, promptMode);
     m_parts.overlay.show(promptMode);
-    m_meterTimer = m_platform.clock.repeating(1.0 / 24, this, [this] {
-        m_parts.overlay.pushLevel(m_parts.recorder.level());
-    });
+    m_meterTimer = m_platform.clock.repeating(
+        1.0 / 24, this, [this] { m_parts.overlay.pushLevel(m_parts.recorder.level()); });
 }
 
 void AppDelegate::setPromptMode(bool on) {

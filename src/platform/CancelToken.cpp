@@ -14,7 +14,9 @@ void CancelToken::cancel() const {
     }
 }
 
-bool CancelToken::isCancelled() const { return m_state->cancelled; }
+bool CancelToken::isCancelled() const {
+    return m_state->cancelled;
+}
 
 int CancelToken::onCancel(std::function<void()> fn) const {
     const int id = ++m_state->nextId;

@@ -1,3 +1,5 @@
 #include "Clock.h"
 
-Sleep Clock::sleep(double seconds, CancelToken token) { return Sleep(*this, seconds, std::move(token)); }
+Sleep Clock::sleep(double seconds, CancelToken token) {
+    return Sleep(*this, seconds, std::move(token));
+}

@@ -27,8 +27,8 @@ const std::vector<Replacement>& table() {
         };
         std::vector<Replacement> result;
         for (const auto& [pattern, replacement] : rows) {
-            result.push_back({QRegularExpression(QString::fromUtf8(pattern)),
-                              QString::fromUtf8(replacement)});
+            result.push_back(
+                {QRegularExpression(QString::fromUtf8(pattern)), QString::fromUtf8(replacement)});
         }
         return result;
     }();

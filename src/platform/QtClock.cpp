@@ -42,11 +42,17 @@ private:
 
 }  // namespace
 
-QtClock::QtClock() { m_elapsed.start(); }
+QtClock::QtClock() {
+    m_elapsed.start();
+}
 
-double QtClock::now() const { return static_cast<double>(m_elapsed.nsecsElapsed()) / 1e9; }
+double QtClock::now() const {
+    return static_cast<double>(m_elapsed.nsecsElapsed()) / 1e9;
+}
 
-QDateTime QtClock::wallTime() const { return QDateTime::currentDateTimeUtc(); }
+QDateTime QtClock::wallTime() const {
+    return QDateTime::currentDateTimeUtc();
+}
 
 std::unique_ptr<Timer> QtClock::singleShot(double seconds, QObject* context,
                                            std::function<void()> fn) {

@@ -14,7 +14,7 @@ public:
     std::unique_ptr<Timer> singleShot(double seconds, QObject* context,
                                       std::function<void()> fn) override;
     std::unique_ptr<Timer> repeating(double interval, QObject* context,
-                                      std::function<void()> fn) override;
+                                     std::function<void()> fn) override;
     void post(QObject* context, std::function<void()> fn) override;
 
 private:

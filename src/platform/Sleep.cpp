@@ -28,7 +28,9 @@ Sleep::Sleep(Clock& clock, double seconds, CancelToken token) : m_state(std::mak
     m_state->token = std::move(token);
 }
 
-bool Sleep::await_ready() const noexcept { return m_state->token.isCancelled(); }
+bool Sleep::await_ready() const noexcept {
+    return m_state->token.isCancelled();
+}
 
 void Sleep::await_suspend(std::coroutine_handle<> handle) {
     // Only the awaiting coroutine frame owns the state: if the frame is destroyed while
@@ -53,7 +55,9 @@ void Sleep::await_suspend(std::coroutine_handle<> handle) {
     });
 }
 
-bool Sleep::await_resume() const noexcept { return m_state->completed; }
+bool Sleep::await_resume() const noexcept {
+    return m_state->completed;
+}
 
 namespace {
 

@@ -1,10 +1,10 @@
 #pragma once
 
+#include <qcorotask.h>
 #include <QJsonArray>
 #include <QStringList>
 #include <QUrl>
 #include <optional>
-#include <qcorotask.h>
 
 #include "AccountRecord.h"
 #include "HttpTransport.h"

@@ -3,7 +3,8 @@
 #include "TransportError.h"
 
 void HttpRequest::setHeader(const QByteArray& name, const QByteArray& value) {
-    headers.removeIf([&](const auto& header) { return header.first.compare(name, Qt::CaseInsensitive) == 0; });
+    headers.removeIf(
+        [&](const auto& header) { return header.first.compare(name, Qt::CaseInsensitive) == 0; });
     headers.append({name, value});
 }
 

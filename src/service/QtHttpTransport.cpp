@@ -1,9 +1,9 @@
 #include "QtHttpTransport.h"
 
-#include <QNetworkReply>
-#include <QPointer>
 #include <QtCore/qscopeguard.h>
 #include <qcoronetworkreply.h>
+#include <QNetworkReply>
+#include <QPointer>
 
 #include "TransportError.h"
 
@@ -13,7 +13,8 @@ Error transportError(QNetworkReply::NetworkError code, const QString& detail) {
     using TE = TransportError::Code;
     switch (code) {
         case QNetworkReply::TimeoutError:
-        case QNetworkReply::OperationCanceledError:  // a transfer time-out; our own aborts are told apart
+        case QNetworkReply::OperationCanceledError:  // a transfer time-out; our own aborts are told
+                                                     // apart
             return TransportError::make(TE::timedOut);
         case QNetworkReply::ConnectionRefusedError:
             return TransportError::make(TE::cannotConnect);
@@ -48,9 +49,9 @@ QCoro::Task<Result<HttpResponse>> QtHttpTransport::send(HttpRequest request, Can
         qrequest.setRawHeader(name, value);
     }
     qrequest.setTransferTimeout(static_cast<int>(request.timeout * 1000));
-    QNetworkReply* reply = request.body
-                               ? m_manager.sendCustomRequest(qrequest, request.method, *request.body)
-                               : m_manager.sendCustomRequest(qrequest, request.method);
+    QNetworkReply* reply =
+        request.body ? m_manager.sendCustomRequest(qrequest, request.method, *request.body)
+                     : m_manager.sendCustomRequest(qrequest, request.method);
     QPointer<QNetworkReply> guard(reply);
     auto cleanup = qScopeGuard([guard] {
         if (guard) {

@@ -1,8 +1,8 @@
 #pragma once
 
+#include <qcorotask.h>
 #include <QString>
 #include <optional>
-#include <qcorotask.h>
 
 #include "Result.h"
 

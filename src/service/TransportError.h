@@ -22,6 +22,8 @@ enum Code {
 /// An error of this domain with its standard description.
 Error make(Code code, const QString& detail = {});
 /// True when the error comes from the HTTP stack.
-inline bool isTransport(const Error& error) { return error.domain == domain; }
+inline bool isTransport(const Error& error) {
+    return error.domain == domain;
+}
 
 }  // namespace TransportError

@@ -33,10 +33,10 @@ struct Fixture {
     FakeAccess access{log};
     FakePending pending{log};
     AppNotifications notifications;
-    AppDelegate controller{desktop.platform(), settings,
-                           AppDelegateParts{recorder, keystrokes, overlay, polisher, window, menu,
-                                            inserter, events, account, sync, access, pending,
-                                            notifications}};
+    AppDelegate controller{
+        desktop.platform(), settings,
+        AppDelegateParts{recorder, keystrokes, overlay, polisher, window, menu, inserter, events,
+                         account, sync, access, pending, notifications}};
 
     /// Launches and forgets what the launch logged.
     void launch() {
@@ -62,18 +62,11 @@ private slots:
         f.controller.applicationDidFinishLaunching();
         f.desktop.clock.runPosted();
         QCOMPARE(f.log, (QStringList{
-                            "events.launched",
-                            "account.configure pk_test_sim io.voxlin.Voxlin",
-                            "menu.setUpMainMenu",
-                            "menu.setUpMenu",
-                            "window.show default",
-                            "menu.permissionItem 0",
-                            "watcher.stop",
-                            "events.checkPermissions",
-                            "menu.icon 0 0",
-                            "keystrokes.install",
-                            "caret.prepare org.example.Editor",
-                            "account.start",
+                            "events.launched", "account.configure pk_test_sim io.voxlin.Voxlin",
+                            "menu.setUpMainMenu", "menu.setUpMenu", "window.show default",
+                            "menu.permissionItem 0", "watcher.stop", "events.checkPermissions",
+                            "menu.icon 0 0", "keystrokes.install",
+                            "caret.prepare org.example.Editor", "account.start",
                             "events.checkPermissions",  // the microphone answer, a turn later
                         }));
         QVERIFY(f.controller.hotkeyActive());
@@ -175,8 +168,8 @@ private slots:
         f.account.signedIn = false;
         f.launch();
         f.holdOption();
-        QCOMPARE(f.log, (QStringList{"overlay.message Sign in to Voxlin to dictate",
-                                     "window.show home"}));
+        QCOMPARE(f.log,
+                 (QStringList{"overlay.message Sign in to Voxlin to dictate", "window.show home"}));
         QVERIFY(f.desktop.sounds.played.isEmpty());
         QVERIFY(!f.controller.isRecording());
     }
@@ -208,8 +201,10 @@ private slots:
     void recorderFailure_data() {
         QTest::addColumn<QString>("domain");
         QTest::addColumn<QString>("stage");
-        QTest::newRow("our own refusal") << "Voxlin" << "record";
-        QTest::newRow("system error") << "QIODevice" << "create";
+        QTest::newRow("our own refusal") << "Voxlin"
+                                         << "record";
+        QTest::newRow("system error") << "QIODevice"
+                                      << "create";
     }
     void recorderFailure() {
         QFETCH(QString, domain);

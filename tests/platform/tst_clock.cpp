@@ -1,5 +1,5 @@
-#include <QTest>
 #include <qcorotask.h>
+#include <QTest>
 
 #include "platform/sim/SimClock.h"
 

@@ -1,7 +1,7 @@
 #pragma once
 
-#include <QString>
 #include <qcorotask.h>
+#include <QString>
 
 // The signed-in account and the authentication client.
 class AccountPort {

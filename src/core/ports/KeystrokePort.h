@@ -16,5 +16,6 @@ public:
     /// Stops catching and returns what was typed.
     virtual QString stop() = 0;
     /// Called when Esc is caught.
-    std::function<void()> onEscape = [] {};
+    std::function<void()> onEscape = [] {
+    };
 };

@@ -21,8 +21,13 @@ public:
     /// Abandons the job and leaves the text unchanged.
     virtual void cancel() = 0;
 
-    std::function<void(const QString& sound)> playSound = [](const QString&) {};
-    std::function<bool()> isAllowed = [] { return true; };
-    std::function<void(const QString& text)> onPolished = [](const QString&) {};
-    std::function<void(const Error& error)> onFailure = [](const Error&) {};
+    std::function<void(const QString& sound)> playSound = [](const QString&) {
+    };
+    std::function<bool()> isAllowed = [] {
+        return true;
+    };
+    std::function<void(const QString& text)> onPolished = [](const QString&) {
+    };
+    std::function<void(const Error& error)> onFailure = [](const Error&) {
+    };
 };

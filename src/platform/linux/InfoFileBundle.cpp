@@ -10,7 +10,8 @@
 InfoFileBundle::InfoFileBundle() {
     m_path = qEnvironmentVariable("VOXLIN_INFO");
     if (m_path.isEmpty()) {
-        m_path = QCoreApplication::applicationDirPath() + QStringLiteral("/../share/voxlin/info.json");
+        m_path =
+            QCoreApplication::applicationDirPath() + QStringLiteral("/../share/voxlin/info.json");
     }
     QFile file(m_path);
     if (!file.open(QIODevice::ReadOnly)) {
@@ -34,4 +35,6 @@ QString InfoFileBundle::bundleIdentifier() const {
     return m_values.value(QStringLiteral("CFBundleIdentifier")).toString();
 }
 
-QString InfoFileBundle::executablePath() const { return QCoreApplication::applicationFilePath(); }
+QString InfoFileBundle::executablePath() const {
+    return QCoreApplication::applicationFilePath();
+}

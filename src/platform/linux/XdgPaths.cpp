@@ -20,4 +20,6 @@ QString XdgPaths::dataHome() const {
     return xdg("XDG_DATA_HOME", QDir::homePath() + QStringLiteral("/.local/share"));
 }
 
-QString XdgPaths::temporaryDirectory() const { return xdg("XDG_RUNTIME_DIR", QDir::tempPath()); }
+QString XdgPaths::temporaryDirectory() const {
+    return xdg("XDG_RUNTIME_DIR", QDir::tempPath());
+}

@@ -12,7 +12,9 @@ public:
     using Parameterized = std::function<std::optional<AXValue>(const AXValue& parameter)>;
 
     /// Sets an attribute's value.
-    void set(const QString& attribute, AXValue value) { attributes.insert(attribute, std::move(value)); }
+    void set(const QString& attribute, AXValue value) {
+        attributes.insert(attribute, std::move(value));
+    }
     /// Removes an attribute, making it unavailable.
     void unset(const QString& attribute) { attributes.remove(attribute); }
 

@@ -25,9 +25,13 @@ std::shared_ptr<SimAXNode> SimAccessibility::application(qint64 pid) {
     return entry;
 }
 
-std::shared_ptr<SimAXNode> SimAccessibility::node() { return std::make_shared<SimAXNode>(); }
+std::shared_ptr<SimAXNode> SimAccessibility::node() {
+    return std::make_shared<SimAXNode>();
+}
 
-AXElement SimAccessibility::applicationElement(qint64 pid) { return application(pid); }
+AXElement SimAccessibility::applicationElement(qint64 pid) {
+    return application(pid);
+}
 
 void SimAccessibility::setMessagingTimeout(const AXElement& element, double seconds) {
     if (auto* node = asNode(element)) {

@@ -23,7 +23,9 @@ bool SimAudioInput::start(int rate, SampleHandler handler, QString* error) {
     return true;
 }
 
-void SimAudioInput::stop() { m_handler = nullptr; }
+void SimAudioInput::stop() {
+    m_handler = nullptr;
+}
 
 void SimAudioInput::feed(const QByteArray& pcm) {
     if (m_handler) {

@@ -26,7 +26,9 @@ private:
 
 SimClock::SimClock(QDateTime wallStart) : m_wallStart(std::move(wallStart)) {}
 
-double SimClock::now() const { return m_now; }
+double SimClock::now() const {
+    return m_now;
+}
 
 QDateTime SimClock::wallTime() const {
     return m_wallStart.addMSecs(static_cast<qint64>((m_now + m_wallOffset) * 1000.0));
@@ -106,7 +108,9 @@ void SimClock::advance(double seconds) {
     runPosted();
 }
 
-void SimClock::shiftWallTime(double seconds) { m_wallOffset += seconds; }
+void SimClock::shiftWallTime(double seconds) {
+    m_wallOffset += seconds;
+}
 
 int SimClock::scheduledTimers() const {
     int count = 0;

@@ -1,13 +1,15 @@
 #include "SimDesktop.h"
 
 SimDesktop::SimDesktop() {
-    keys.onPosted = [this](KeySynthesizer::Chord chord) { onChord(chord); };
+    keys.onPosted = [this](KeySynthesizer::Chord chord) {
+        onChord(chord);
+    };
 }
 
 Platform SimDesktop::platform() {
-    return Platform{clock,     events,       tap,           keys,    pasteboard,
-                    accessibility, audio,    workspace,     sounds,  notifications,
-                    network,   loginItem,    processes,     bundle,  paths};
+    return Platform{clock,         events,    tap,       keys,   pasteboard,
+                    accessibility, audio,     workspace, sounds, notifications,
+                    network,       loginItem, processes, bundle, paths};
 }
 
 void SimDesktop::setModifiers(std::uint64_t flags) {

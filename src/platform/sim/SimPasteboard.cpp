@@ -28,4 +28,6 @@ bool SimPasteboard::setString(const QString& text) {
     return writeItems({PasteboardItem{{{PasteboardType::plainText, text.toUtf8()}}}});
 }
 
-void SimPasteboard::copyFromOtherApplication(const QString& text) { setString(text); }
+void SimPasteboard::copyFromOtherApplication(const QString& text) {
+    setString(text);
+}

@@ -8,6 +8,12 @@ SimPaths::SimPaths() {
     }
 }
 
-QString SimPaths::configHome() const { return m_root.filePath(QStringLiteral("config")); }
-QString SimPaths::dataHome() const { return m_root.filePath(QStringLiteral("data")); }
-QString SimPaths::temporaryDirectory() const { return m_root.filePath(QStringLiteral("tmp")); }
+QString SimPaths::configHome() const {
+    return m_root.filePath(QStringLiteral("config"));
+}
+QString SimPaths::dataHome() const {
+    return m_root.filePath(QStringLiteral("data"));
+}
+QString SimPaths::temporaryDirectory() const {
+    return m_root.filePath(QStringLiteral("tmp"));
+}

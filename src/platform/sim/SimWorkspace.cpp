@@ -25,4 +25,6 @@ void SimWorkspace::activate(const RunningApplication& application) {
     }
 }
 
-bool SimWorkspace::isSelfFrontmost() const { return m_frontmost && *m_frontmost == self; }
+bool SimWorkspace::isSelfFrontmost() const {
+    return m_frontmost && *m_frontmost == self;
+}
