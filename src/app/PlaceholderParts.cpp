@@ -1,17 +1,17 @@
 #include "PlaceholderParts.h"
 
 #include "core/ports/AccessPort.h"
-#include "core/ports/AccountPort.h"
+#include "service/AccountPort.h"
 #include "core/ports/KeystrokePort.h"
 #include "core/ports/MainWindowPort.h"
 #include "core/ports/OverlayPort.h"
 #include "core/ports/PendingPort.h"
 #include "core/ports/PolisherPort.h"
 #include "core/ports/RecorderPort.h"
-#include "core/ports/SettingsSyncPort.h"
+#include "service/SettingsSyncPort.h"
 #include "core/ports/StatusMenuPort.h"
 #include "core/ports/TextInserterPort.h"
-#include "core/ports/UsageEventsPort.h"
+#include "service/UsageEventsPort.h"
 #include "platform/Log.h"
 
 namespace {

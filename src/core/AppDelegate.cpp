@@ -6,13 +6,13 @@
 #include "platform/SoundPlayer.h"
 #include "platform/Workspace.h"
 #include "ports/AccessPort.h"
-#include "ports/AccountPort.h"
+#include "service/AccountPort.h"
 #include "ports/KeystrokePort.h"
 #include "ports/MainWindowPort.h"
 #include "ports/PendingPort.h"
-#include "ports/SettingsSyncPort.h"
+#include "service/SettingsSyncPort.h"
 #include "ports/StatusMenuPort.h"
-#include "ports/UsageEventsPort.h"
+#include "service/UsageEventsPort.h"
 #include "service/Settings.h"
 
 AppDelegate::AppDelegate(Platform platform, Settings& settings, AppDelegateParts parts,

@@ -6,7 +6,7 @@
 #include "ports/AccessPort.h"
 #include "ports/KeystrokePort.h"
 #include "ports/StatusMenuPort.h"
-#include "ports/UsageEventsPort.h"
+#include "service/UsageEventsPort.h"
 
 void AppDelegate::requestPermissions() {
     QPointer<AppDelegate> self(this);

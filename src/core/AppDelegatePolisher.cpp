@@ -1,6 +1,6 @@
 // The wiring between the hotkey monitor and the selection polisher.
 #include "AppDelegate.h"
-#include "ports/AccountPort.h"
+#include "service/AccountPort.h"
 #include "ports/MainWindowPort.h"
 #include "ports/OverlayPort.h"
 #include "ports/PolisherPort.h"

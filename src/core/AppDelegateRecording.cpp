@@ -6,7 +6,7 @@
 #include "platform/Clock.h"
 #include "platform/DesktopWording.h"
 #include "platform/Workspace.h"
-#include "ports/AccountPort.h"
+#include "service/AccountPort.h"
 #include "ports/KeystrokePort.h"
 #include "ports/MainWindowPort.h"
 #include "ports/OverlayPort.h"
@@ -15,7 +15,7 @@
 #include "ports/RecorderPort.h"
 #include "ports/StatusMenuPort.h"
 #include "ports/TextInserterPort.h"
-#include "ports/UsageEventsPort.h"
+#include "service/UsageEventsPort.h"
 
 namespace {
 

@@ -3,7 +3,7 @@
 #include <QStringList>
 #include <coroutine>
 
-#include "core/ports/AccountPort.h"
+#include "service/AccountPort.h"
 
 // An account whose start the test can hold back until it calls finishStart().
 class FakeAccount : public AccountPort {

@@ -6,10 +6,10 @@
 #include "core/ports/AccessPort.h"
 #include "core/ports/MainWindowPort.h"
 #include "core/ports/PendingPort.h"
-#include "core/ports/SettingsSyncPort.h"
+#include "service/SettingsSyncPort.h"
 #include "core/ports/StatusMenuPort.h"
 #include "core/ports/TextInserterPort.h"
-#include "core/ports/UsageEventsPort.h"
+#include "service/UsageEventsPort.h"
 
 // Small logging doubles of the controller's simpler collaborators.
 

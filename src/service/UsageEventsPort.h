@@ -2,8 +2,8 @@
 
 #include <QDateTime>
 
-#include "service/AppEventName.h"
-#include "service/AppEventValue.h"
+#include "AppEventName.h"
+#include "AppEventValue.h"
 
 // The usage-event queue.
 class UsageEventsPort {
