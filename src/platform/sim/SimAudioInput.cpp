@@ -2,6 +2,7 @@
 
 #include <QtEndian>
 #include <cmath>
+#include <utility>
 
 void SimAudioInput::requestAccess(std::function<void(bool granted)> done) {
     ++requestCount;
@@ -24,6 +25,9 @@ bool SimAudioInput::start(int rate, SampleHandler handler, QString* error) {
 }
 
 void SimAudioInput::stop() {
+    if (m_handler && !undelivered.isEmpty()) {
+        m_handler(std::exchange(undelivered, QByteArray()));
+    }
     m_handler = nullptr;
 }
 
@@ -34,6 +38,10 @@ void SimAudioInput::feed(const QByteArray& pcm) {
 }
 
 void SimAudioInput::feedTone(double amplitude, double seconds) {
+    feed(tone(amplitude, seconds));
+}
+
+QByteArray SimAudioInput::tone(double amplitude, double seconds) const {
     const int rate = sampleRate > 0 ? sampleRate : 16000;
     const auto count = static_cast<qsizetype>(std::lround(seconds * rate));
     const auto peak = static_cast<qint16>(std::lround(std::clamp(amplitude, 0.0, 1.0) * 32767));
@@ -42,5 +50,5 @@ void SimAudioInput::feedTone(double amplitude, double seconds) {
         const qint16 sample = (i % 2 == 0) ? peak : static_cast<qint16>(-peak);
         qToLittleEndian(sample, pcm.data() + i * 2);
     }
-    feed(pcm);
+    return pcm;
 }

@@ -16,12 +16,16 @@ public:
     void feed(const QByteArray& pcm);
     /// Delivers a constant-amplitude square wave (0 to 1 of full scale) of the given length.
     void feedTone(double amplitude, double seconds);
+    /// The samples feedTone would deliver.
+    QByteArray tone(double amplitude, double seconds) const;
 
     Authorization authorizationState = Authorization::Authorized;
     /// The answer requestAccess gives (and then keeps in authorizationState).
     bool grantOnRequest = true;
     bool hasDevice = true;
     bool refuseStart = false;
+    /// Samples captured but not handed over yet; stop delivers them before it returns.
+    QByteArray undelivered;
     int requestCount = 0;
     int sampleRate = 0;
 

@@ -6,6 +6,9 @@ long SimPasteboard::clearContents() {
 }
 
 bool SimPasteboard::writeItems(const QList<PasteboardItem>& items) {
+    if (refuseWrites) {
+        return false;
+    }
     // Like a real pasteboard, writing after clearContents belongs to that same change.
     m_items += items;
     return true;
@@ -29,5 +32,11 @@ bool SimPasteboard::setString(const QString& text) {
 }
 
 void SimPasteboard::copyFromOtherApplication(const QString& text) {
-    setString(text);
+    copyFromOtherApplication({PasteboardItem{{{PasteboardType::plainText, text.toUtf8()}}}});
+}
+
+void SimPasteboard::copyFromOtherApplication(const QList<PasteboardItem>& items) {
+    // Another owner's write: our refusal knob does not apply to it.
+    m_items = items;
+    ++m_changeCount;
 }

@@ -14,6 +14,11 @@ public:
 
     /// Another application copies plain text.
     void copyFromOtherApplication(const QString& text);
+    /// Another application copies the given items.
+    void copyFromOtherApplication(const QList<PasteboardItem>& items);
+
+    /// Test knob: writes fail and leave the pasteboard as it was (clearing still works).
+    bool refuseWrites = false;
 
 private:
     QList<PasteboardItem> m_items;

@@ -1,0 +1,86 @@
+#include "AudioRecorder.h"
+
+#include <QDir>
+#include <QPointer>
+#include <QUuid>
+#include <algorithm>
+
+#include "platform/AudioInput.h"
+#include "platform/Log.h"
+#include "platform/Paths.h"
+
+AudioRecorder::AudioRecorder(AudioInput& audio, Paths& paths, QObject* parent)
+    : QObject(parent), m_audio(audio), m_paths(paths) {}
+
+AudioRecorder::~AudioRecorder() {
+    if (m_recording) {
+        m_audio.stop();
+    }
+}
+
+std::optional<Error> AudioRecorder::start() {
+    const QString path =
+        QDir(m_paths.temporaryDirectory())
+            .filePath(QStringLiteral("voxlin-") +
+                      QUuid::createUuid().toString(QUuid::WithoutBraces) + QStringLiteral(".wav"));
+    if (auto error = m_writer.open(path)) {
+        return error;
+    }
+    QPointer<AudioRecorder> self(this);
+    QString reason;
+    const bool started = m_audio.start(
+        sampleRate,
+        [self](const QByteArray& pcm) {
+            if (self) {
+                self->take(pcm);
+            }
+        },
+        &reason);
+    if (!started) {
+        qCWarning(logGeneral) << "microphone refused to start:" << reason;
+        // Nobody learns this file's name, so it would be left behind.
+        m_writer.discard();
+        return Error::voxlin(1, QStringLiteral("Could not start the microphone"));
+    }
+    m_path = path;
+    m_recording = true;
+    m_meter.reset();
+    m_peak = 0;
+    m_loudest = LevelMeter::floorDecibels;
+    return std::nullopt;
+}
+
+void AudioRecorder::take(const QByteArray& pcm) {
+    if (!m_recording) {
+        return;
+    }
+    m_writer.append(pcm.constData(), pcm.size());
+    m_meter.push(pcm.constData(), pcm.size());
+}
+
+float AudioRecorder::level() const {
+    if (!m_recording) {
+        return 0;
+    }
+    const float decibels = m_meter.averagePowerDecibels();
+    const float level = LevelMeter::level(decibels);
+    m_peak = std::max(m_peak, level);
+    m_loudest = std::max(m_loudest, decibels);
+    return level;
+}
+
+std::optional<Recording> AudioRecorder::stop() {
+    if (!m_recording) {
+        return std::nullopt;
+    }
+    // Stopping the capture first hands over its last samples, so the file, the duration and
+    // the final meter reading all cover the same audio.
+    m_audio.stop();
+    m_recording = false;
+    m_loudest = std::max(m_loudest, m_meter.averagePowerDecibels());
+    const double duration = m_writer.duration();
+    if (!m_writer.finish()) {
+        qCWarning(logGeneral) << "could not finish the recording file";
+    }
+    return Recording{std::exchange(m_path, QString()), duration, m_peak, m_loudest};
+}

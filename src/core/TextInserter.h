@@ -1,0 +1,60 @@
+#pragma once
+
+#include <QList>
+#include <QObject>
+#include <QString>
+#include <list>
+#include <memory>
+
+#include "platform/KeySynthesizer.h"
+#include "platform/Pasteboard.h"
+#include "platform/Timer.h"
+#include "ports/TextInserterPort.h"
+
+class Accessibility;
+class Clock;
+class UsageEventsPort;
+
+// Types text into the focused application the way a user would: the text goes on the
+// clipboard, marked so clipboard managers skip it, our paste chord follows, and the earlier
+// clipboard comes back shortly after unless someone else wrote to it meanwhile. Main thread
+// only.
+class TextInserter : public QObject, public TextInserterPort {
+    Q_OBJECT
+public:
+    /// How long the pasted text stays on the clipboard before the earlier contents return.
+    static constexpr double restoreDelay = 0.6;
+
+    TextInserter(Pasteboard& pasteboard, KeySynthesizer& keys, Accessibility& accessibility,
+                 Clock& clock, UsageEventsPort& events, QObject* parent = nullptr);
+    ~TextInserter() override;
+
+    /// Pastes the text into the focused application. True when the clipboard took the text,
+    /// the chord was posted and we may post keys; it does not prove the target took the
+    /// paste. A failure records "text insertion failed" with its reason.
+    bool insert(const QString& text) override;
+    /// Posts the paste or copy chord, marked as ours; false when it could not be posted.
+    bool press(KeySynthesizer::Chord chord);
+
+    /// A copy of every item of the clipboard with every representation that could be read.
+    static QList<PasteboardItem> snapshot(const Pasteboard& pasteboard);
+    /// The number of characters as the user sees them (an emoji with its modifier is one).
+    static int perceivedLength(const QString& text);
+
+private:
+    struct Restore {
+        long changeCount = 0;
+        QList<PasteboardItem> saved;
+        std::unique_ptr<Timer> timer;
+    };
+    QList<PasteboardItem> takeSaved();
+    void restore(Restore& pending);
+    void recordFailure(const QString& reason, const QString& text);
+
+    Pasteboard& m_pasteboard;
+    KeySynthesizer& m_keys;
+    Accessibility& m_accessibility;
+    Clock& m_clock;
+    UsageEventsPort& m_events;
+    std::list<Restore> m_restores;  // stable addresses for the timers' callbacks
+};
