@@ -20,6 +20,7 @@ class SessionTokenSource;
 class Backend {
 public:
     /// systemVersion: the kernel's "major.minor.patch"; empty means the running kernel's.
+    /// An unusable service address is logged once here and fails every operation.
     Backend(HttpTransport& transport, SessionTokenSource& tokens, const BundleInfo& bundle,
             QString systemVersion = {});
 
@@ -30,19 +31,34 @@ public:
     /// "Voxlin/<version> (Linux <major.minor.patch>)".
     QString userAgent() const { return m_userAgent; }
 
+    /// GET "account": the signed-in user's account record.
     QCoro::Task<Result<AccountRecord>> account();
+    /// POST "transcribe" with the recording's bytes: the transcript exactly as returned.
+    /// cleanupModel, when given, is sent as "extended" or "standard".
     QCoro::Task<Result<QString>> transcribe(QString filePath, QString languageCode,
                                             QStringList keyterms,
                                             std::optional<QString> cleanupModel,
                                             CancelToken cancel = {});
+    /// POST "cleanup": the text rewritten in the given mode; typed marks a selection.
     QCoro::Task<Result<QString>> clean(QString text, TextCleaner::Mode mode, bool typed,
                                        QString model, CancelToken cancel = {});
+    /// GET "settings": the synchronised settings the service holds.
     QCoro::Task<Result<SettingsSynced>> settings();
+    /// POST "settings" with the present fields: the record as the service now holds it.
     QCoro::Task<Result<SettingsSynced>> save(SettingsSynced record);
     /// Sends events (already in their JSON form) under the single member "events".
     QCoro::Task<Result<void>> report(QJsonArray events);
 
 private:
+    /// The session token, or the 401 of a missing sign-in, or the client's own error.
+    QCoro::Task<Result<QString>> token();
+    /// A request for an endpoint (one path component, an encoded query) with its
+    /// credentials; fails before anything is sent.
+    QCoro::Task<Result<HttpRequest>> authorized(QString component, QByteArray method,
+                                                QString query = {});
+    /// Sends the request; only status 200 yields the body, anything else a service error.
+    QCoro::Task<Result<QByteArray>> send(HttpRequest request, CancelToken cancel = {});
+
     std::optional<QUrl> m_baseURL;
     std::optional<Error> m_configurationError;
     QString m_userAgent;

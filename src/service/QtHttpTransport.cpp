@@ -32,12 +32,27 @@ Error transportError(QNetworkReply::NetworkError code, const QString& detail) {
     }
 }
 
+// Errors of the connection itself (lost, time-out, TLS, proxy) belong to the stack even after
+// a status line arrived: the body is then cut short. A redirect that was not followed is the
+// service's own answer.
+bool cutShort(QNetworkReply::NetworkError error) {
+    return error < QNetworkReply::ContentAccessDenied &&
+           error != QNetworkReply::TooManyRedirectsError &&
+           error != QNetworkReply::InsecureRedirectError;
+}
+
+Error tooLarge() {
+    return Error::decoding(QStringLiteral("The service's reply is too large."));
+}
+
 }  // namespace
 
 QtHttpTransport::QtHttpTransport() {
     // Caching and cookies belong to the service's own protocol, not to us.
     m_manager.setCookieJar(nullptr);
-    m_manager.setRedirectPolicy(QNetworkRequest::NoLessSafeRedirectPolicy);
+    // Qt copies every header, the session token included, onto a followed redirect: follow
+    // only those that stay with the same scheme, host and port.
+    m_manager.setRedirectPolicy(QNetworkRequest::SameOriginRedirectPolicy);
 }
 
 QCoro::Task<Result<HttpResponse>> QtHttpTransport::send(HttpRequest request, CancelToken cancel) {
@@ -48,44 +63,52 @@ QCoro::Task<Result<HttpResponse>> QtHttpTransport::send(HttpRequest request, Can
     for (const auto& [name, value] : request.headers) {
         qrequest.setRawHeader(name, value);
     }
-    qrequest.setTransferTimeout(static_cast<int>(request.timeout * 1000));
+    // Qt reads 0 as "no time-out at all".
+    qrequest.setTransferTimeout(std::max(1, qRound(request.timeout * 1000)));
     QNetworkReply* reply =
         request.body ? m_manager.sendCustomRequest(qrequest, request.method, *request.body)
                      : m_manager.sendCustomRequest(qrequest, request.method);
-    QPointer<QNetworkReply> guard(reply);
-    auto cleanup = qScopeGuard([guard] {
-        if (guard) {
-            guard->deleteLater();
-        }
-    });
 
-    bool cancelled = false;
-    const int cancelId = cancel.onCancel([&cancelled, guard] {
-        cancelled = true;
+    // The callbacks may outlive this frame when the awaiting task is destroyed, so they share
+    // their flags instead of pointing at locals.
+    struct Aborted {
+        bool cancelled = false;
+        bool tooLarge = false;
+    };
+    const auto aborted = std::make_shared<Aborted>();
+    QPointer<QNetworkReply> guard(reply);
+    const int cancelId = cancel.onCancel([aborted, guard] {
+        aborted->cancelled = true;
         if (guard) {
             guard->abort();
         }
     });
-    bool tooLarge = false;
+    auto cleanup = qScopeGuard([&cancel, cancelId, guard] {
+        cancel.removeCallback(cancelId);
+        if (guard) {
+            guard->disconnect();
+            guard->deleteLater();
+        }
+    });
     const qint64 limit = request.maxResponseBytes;
     QObject::connect(reply, &QNetworkReply::downloadProgress, reply,
-                     [&tooLarge, guard, limit](qint64 received, qint64 total) {
+                     [aborted, guard, limit](qint64 received, qint64 total) {
                          if (guard && (received > limit || total > limit)) {
-                             tooLarge = true;
+                             aborted->tooLarge = true;
                              guard->abort();
                          }
                      });
     co_await qCoro(reply).waitForFinished();
-    cancel.removeCallback(cancelId);
-    if (cancelled) {
+    if (aborted->cancelled) {
         co_return Error::cancelled();
     }
-    if (tooLarge) {
-        co_return Error::decoding(QStringLiteral("The service's reply is too large."));
+    if (aborted->tooLarge) {
+        co_return tooLarge();
     }
     const QVariant status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
-    if (reply->error() != QNetworkReply::NoError && !status.isValid()) {
-        co_return transportError(reply->error(), reply->errorString());
+    const QNetworkReply::NetworkError error = reply->error();
+    if (error != QNetworkReply::NoError && (!status.isValid() || cutShort(error))) {
+        co_return transportError(error, reply->errorString());
     }
     HttpResponse response;
     response.status = status.toInt();
@@ -93,5 +116,9 @@ QCoro::Task<Result<HttpResponse>> QtHttpTransport::send(HttpRequest request, Can
         response.headers.append({name, value});
     }
     response.body = reply->readAll();
+    // Decompression can grow a reply past what its progress announced.
+    if (response.body.size() > limit) {
+        co_return tooLarge();
+    }
     co_return response;
 }
