@@ -7,7 +7,7 @@ cd "$(dirname "$0")/.."
 
 seconds="${1:-20}"
 build=build/fuzz
-targets=(fuzz_reply_records:reply_records fuzz_settings_synced:settings_synced)
+targets=(fuzz_reply_records:reply_records fuzz_settings_synced:settings_synced fuzz_events_state:events_state)
 
 # Builds share the machine: take the common lock when there is one.
 locked() {

@@ -3,9 +3,10 @@
 set -euo pipefail
 
 packages=(
-  g++ cmake ninja-build pkg-config clang-format
+  g++ cmake ninja-build pkg-config clang-format clang libclang-rt-14-dev git
   qt6-base-dev qt6-base-dev-tools qcoro-qt6-dev
   libbenchmark-dev
+  qtkeychain-qt6-dev libssl-dev
 )
 
 missing=()

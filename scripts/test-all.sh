@@ -6,6 +6,9 @@ cd "$(dirname "$0")/.."
 echo "== formatting"
 git ls-files '*.cpp' '*.h' | xargs clang-format --dry-run --Werror
 
+echo "== fuzzing the decoders briefly"
+scripts/fuzz.sh "${VOXLIN_FUZZ_SECONDS:-10}"
+
 for preset in dev asan; do
   echo "== $preset"
   cmake --preset "$preset" >/dev/null
