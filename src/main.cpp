@@ -44,7 +44,7 @@ int main(int argc, char** argv) {
 
     UserDefaults defaults(paths.configHome() + QStringLiteral("/Voxlin"));
     Settings settings(defaults);
-    PlaceholderParts parts;
+    PlaceholderParts parts(clock, bundle);
     AppDelegate controller(platform, settings, parts.parts());
     clock.post(&controller, [&] {
         controller.applicationDidFinishLaunching();

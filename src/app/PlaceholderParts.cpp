@@ -1,18 +1,21 @@
 #include "PlaceholderParts.h"
 
 #include "core/ports/AccessPort.h"
-#include "service/AccountPort.h"
 #include "core/ports/KeystrokePort.h"
 #include "core/ports/MainWindowPort.h"
 #include "core/ports/OverlayPort.h"
-#include "core/ports/PendingPort.h"
 #include "core/ports/PolisherPort.h"
 #include "core/ports/RecorderPort.h"
-#include "service/SettingsSyncPort.h"
 #include "core/ports/StatusMenuPort.h"
 #include "core/ports/TextInserterPort.h"
-#include "service/UsageEventsPort.h"
 #include "platform/Log.h"
+#include "service/AccountPort.h"
+#include "service/Backend.h"
+#include "service/SessionTokenSource.h"
+#include "service/SettingsSyncPort.h"
+#include "service/Transcriber.h"
+#include "service/TransportError.h"
+#include "service/UsageEventsPort.h"
 
 namespace {
 
@@ -56,6 +59,7 @@ struct Menu : StatusMenuPort {
     void setIcon(bool, bool) override {}
     void setPermissionItemVisible(bool) override {}
     void enableCopyLast() override {}
+    void setPendingItem(const QString&, bool) override {}
 };
 struct Inserter : TextInserterPort {
     bool insert(const QString&) override { return false; }
@@ -82,15 +86,24 @@ struct Access : AccessPort {
     void stopBlockedWatcher() override {}
     bool isBlockedWatcherRunning() const override { return false; }
 };
-struct Pending : PendingPort {
-    void process(const Recording&, bool, const QString&) override {}
-    void retryPending(bool) override {}
-    void watchForPendingRetries() override {}
+struct Offline : HttpTransport {
+    QCoro::Task<Result<HttpResponse>> send(HttpRequest, CancelToken) override {
+        co_return TransportError::make(TransportError::notConnected);
+    }
+};
+struct NoSession : SessionTokenSource {
+    bool hasCurrentUser() const override { return false; }
+    QCoro::Task<Result<std::optional<QString>>> sessionToken(double) override {
+        co_return std::optional<QString>();
+    }
 };
 
 }  // namespace
 
 struct PlaceholderParts::Impl {
+    Impl(Clock& clock, const BundleInfo& bundle)
+        : backend(transport, session, bundle), transcriber(backend, clock) {}
+
     Recorder recorder;
     Keystrokes keystrokes;
     Overlay overlay;
@@ -102,15 +115,19 @@ struct PlaceholderParts::Impl {
     Account account;
     Sync sync;
     Access access;
-    Pending pending;
+    Offline transport;
+    NoSession session;
+    Backend backend;
+    Transcriber transcriber;
 };
 
-PlaceholderParts::PlaceholderParts() : m_impl(std::make_unique<Impl>()) {}
+PlaceholderParts::PlaceholderParts(Clock& clock, const BundleInfo& bundle)
+    : m_impl(std::make_unique<Impl>(clock, bundle)) {}
 PlaceholderParts::~PlaceholderParts() = default;
 
 AppDelegateParts PlaceholderParts::parts() {
     auto& i = *m_impl;
-    return AppDelegateParts{i.recorder, i.keystrokes, i.overlay,      i.polisher, i.window,
-                            i.menu,     i.inserter,   i.events,       i.account,  i.sync,
-                            i.access,   i.pending,    m_notifications};
+    return AppDelegateParts{i.recorder, i.keystrokes,  i.overlay, i.polisher,      i.window,
+                            i.menu,     i.inserter,    i.events,  i.account,       i.sync,
+                            i.access,   i.transcriber, i.backend, m_notifications, {}};
 }

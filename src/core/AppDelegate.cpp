@@ -6,14 +6,13 @@
 #include "platform/SoundPlayer.h"
 #include "platform/Workspace.h"
 #include "ports/AccessPort.h"
-#include "service/AccountPort.h"
 #include "ports/KeystrokePort.h"
 #include "ports/MainWindowPort.h"
-#include "ports/PendingPort.h"
-#include "service/SettingsSyncPort.h"
 #include "ports/StatusMenuPort.h"
-#include "service/UsageEventsPort.h"
+#include "service/AccountPort.h"
 #include "service/Settings.h"
+#include "service/SettingsSyncPort.h"
+#include "service/UsageEventsPort.h"
 
 AppDelegate::AppDelegate(Platform platform, Settings& settings, AppDelegateParts parts,
                          QObject* parent)
@@ -22,7 +21,8 @@ AppDelegate::AppDelegate(Platform platform, Settings& settings, AppDelegateParts
       m_settings(settings),
       m_parts(parts),
       m_hotkey(platform.clock, platform.events, platform.workspace, settings),
-      m_recordingStarted(platform.clock.now()) {}
+      m_recordingStarted(platform.clock.now()),
+      m_pending(platform.paths, platform.clock) {}
 
 AppDelegate::~AppDelegate() = default;
 
@@ -71,7 +71,7 @@ void AppDelegate::applicationDidFinishLaunching() {
         m_parts.access.prepareForCaret(*front);
     }
     connect(&m_parts.notifications, &AppNotifications::transcribePendingRecordings, this,
-            [this] { m_parts.pending.retryPending(true); });
+            [this] { retryPending(true); });
     connect(&m_platform.workspace, &Workspace::becameActive, this,
             &AppDelegate::applicationDidBecomeActive);
     startServices();
@@ -85,7 +85,7 @@ QCoro::Task<> AppDelegate::startServices() {
     }
     m_parts.settingsSync.start();
     m_parts.events.start();
-    m_parts.pending.watchForPendingRetries();
+    watchForPendingRetries();
 }
 
 void AppDelegate::applicationDidBecomeActive() {

@@ -4,20 +4,24 @@
 #include <QObject>
 #include <QPointer>
 #include <QString>
+#include <QStringList>
 #include <memory>
 #include <optional>
 
 #include "AppDelegateParts.h"
 #include "HotkeyMonitor.h"
+#include "PendingRecordings.h"
 #include "Recording.h"
 #include "platform/Platform.h"
 #include "platform/Subscription.h"
+#include "service/Error.h"
 
 class Settings;
 class Timer;
 
-// The application controller: turns the hotkey gestures into recordings and hands finished
-// ones to the dictation pipeline; wires the polisher, the permissions and the start-up.
+// The application controller: turns the hotkey gestures into recordings, runs each finished
+// recording through transcription, rewriting and insertion, keeps the ones that could not be
+// transcribed for a later try, and wires the polisher, the permissions and the start-up.
 class AppDelegate : public QObject {
     Q_OBJECT
 public:
@@ -30,10 +34,22 @@ public:
     /// This application's own windows became active.
     void applicationDidBecomeActive();
 
+    /// Transcribes the saved recordings, oldest first, onto the clipboard. A manual run
+    /// reports on the pill and tries even while offline; an automatic one stays silent.
+    void retryPending(bool manual);
+    /// The tray menu's action for saved recordings.
+    void retryPendingFromMenu() { retryPending(true); }
+
     HotkeyMonitor& hotkey() { return m_hotkey; }
     bool isRecording() const { return m_isRecording; }
     bool hotkeyActive() const { return m_hotkeyActive; }
     std::optional<QString> lastTranscript() const { return m_lastTranscript; }
+    /// True while saved recordings are being transcribed.
+    bool isRetryingPending() const { return m_isRetryingPending; }
+    /// What the network path last said; true until it says otherwise.
+    bool isOnline() const { return m_isOnline; }
+    /// The folder of recordings saved for a later try.
+    const PendingRecordings& pendingRecordings() const { return m_pending; }
 
 private:
     // Recording lifecycle.
@@ -42,13 +58,40 @@ private:
     void setPromptMode(bool on);
     std::optional<Recording> stopRecorder();
     void insertTyped();
-    void finishRecording(bool promptMode);
     void playSound(const QString& name);
+
+    // The dictation pipeline.
+    /// What a pipeline task keeps of the settings at the release of the hotkey.
+    struct DictationSettings {
+        QString language;
+        QStringList terms;
+        QString model;
+        bool cleanup = false;
+    };
+    void finishRecording(bool promptMode);
+    void reportEmpty(const Recording& recording);
+    QCoro::Task<> runPipeline(Recording recording, QString typed, bool promptMode,
+                              DictationSettings snapshot);
+    void saveForLater(const Recording& recording, bool promptMode, const QString& typed,
+                      const Error& error);
+    static QString combine(const QString& typed, const QString& dictated);
+
+    // Saved recordings.
+    void watchForPendingRetries();
+    void networkPathChanged(bool satisfied);
+    QCoro::Task<> retryAfterNetworkReturn();
+    QCoro::Task<> transcribePending(QList<PendingRecordings::Item> items, QString language,
+                                    QStringList terms, QString model, bool manual);
+    void updatePendingItem();
+    void showPendingCount(qsizetype count);
+    void notify(const QString& title, const QString& body);
 
     // Polisher wiring.
     void setUpPolisher();
     bool canPolish();
-    QCoro::Task<> refreshAfterPolishFailure();
+    /// After the service refused the sign-in: reloads the account and opens the page where
+    /// the user can fix it.
+    QCoro::Task<> refreshAndShowAccount();
 
     // Permissions.
     void requestPermissions();
@@ -67,4 +110,8 @@ private:
     double m_recordingStarted = 0;
     bool m_hotkeyActive = false;
     QString m_typedWhileRecording;
+    PendingRecordings m_pending;
+    bool m_isOnline = true;
+    std::unique_ptr<Timer> m_pendingTimer;
+    bool m_isRetryingPending = false;
 };

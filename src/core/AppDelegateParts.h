@@ -1,17 +1,21 @@
 #pragma once
 
+#include <qcorotask.h>
+#include <functional>
+
 class AccessPort;
 class AccountPort;
 class AppNotifications;
+class Backend;
 class KeystrokePort;
 class MainWindowPort;
 class OverlayPort;
-class PendingPort;
 class PolisherPort;
 class RecorderPort;
 class SettingsSyncPort;
 class StatusMenuPort;
 class TextInserterPort;
+class Transcriber;
 class UsageEventsPort;
 
 // The long-lived objects the controller drives, built by the composition root.
@@ -27,6 +31,9 @@ struct AppDelegateParts {
     AccountPort& account;
     SettingsSyncPort& settingsSync;
     AccessPort& access;
-    PendingPort& pending;
+    Transcriber& transcriber;
+    Backend& backend;
     AppNotifications& notifications;
+    /// One run of the settings sync, awaited once the network is back; none skips it.
+    std::function<QCoro::Task<>()> syncSettings;
 };

@@ -1,10 +1,10 @@
 // The wiring between the hotkey monitor and the selection polisher.
 #include "AppDelegate.h"
-#include "service/AccountPort.h"
 #include "ports/MainWindowPort.h"
 #include "ports/OverlayPort.h"
 #include "ports/PolisherPort.h"
 #include "ports/StatusMenuPort.h"
+#include "service/AccountPort.h"
 
 void AppDelegate::setUpPolisher() {
     QPointer<AppDelegate> self(this);
@@ -25,7 +25,7 @@ void AppDelegate::setUpPolisher() {
     };
     polisher.onFailure = [self](const Error& error) {
         if (self && error.is(Error::voxlinDomain, 401)) {
-            self->refreshAfterPolishFailure();
+            self->refreshAndShowAccount();
         }
     };
     m_hotkey.onPolishStart = [self](bool promptMode) {
@@ -41,7 +41,7 @@ void AppDelegate::setUpPolisher() {
     };
 }
 
-QCoro::Task<> AppDelegate::refreshAfterPolishFailure() {
+QCoro::Task<> AppDelegate::refreshAndShowAccount() {
     QPointer<AppDelegate> self(this);
     co_await m_parts.account.refresh();
     if (self) {

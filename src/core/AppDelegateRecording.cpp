@@ -6,15 +6,14 @@
 #include "platform/Clock.h"
 #include "platform/DesktopWording.h"
 #include "platform/Workspace.h"
-#include "service/AccountPort.h"
 #include "ports/KeystrokePort.h"
 #include "ports/MainWindowPort.h"
 #include "ports/OverlayPort.h"
-#include "ports/PendingPort.h"
 #include "ports/PolisherPort.h"
 #include "ports/RecorderPort.h"
 #include "ports/StatusMenuPort.h"
 #include "ports/TextInserterPort.h"
+#include "service/AccountPort.h"
 #include "service/UsageEventsPort.h"
 
 namespace {
@@ -114,14 +113,4 @@ void AppDelegate::insertTyped() {
         m_parts.inserter.insert(m_typedWhileRecording);
         m_typedWhileRecording.clear();
     }
-}
-
-void AppDelegate::finishRecording(bool promptMode) {
-    auto recording = stopRecorder();
-    if (!recording) {
-        return;
-    }
-    playSound(QStringLiteral("Pop"));
-    const QString typed = std::exchange(m_typedWhileRecording, QString());
-    m_parts.pending.process(*recording, promptMode, typed);
 }

@@ -18,4 +18,7 @@ public:
     /// Appends an event.
     virtual void record(AppEventName name, const AppEventProperties& properties,
                         const QDateTime& at) = 0;
+    /// A dictation was typed into an application: the first one ever is recorded with the
+    /// prompt mode it was made in. Nothing by default.
+    virtual void dictationTyped(bool /*promptMode*/) {}
 };

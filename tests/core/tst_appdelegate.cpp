@@ -1,6 +1,8 @@
 #include <QFile>
 #include <QTest>
 
+#include "FakeHttpTransport.h"
+#include "FakeTokenSource.h"
 #include "core/AppDelegate.h"
 #include "fakes/FakeAccount.h"
 #include "fakes/FakeCollaborators.h"
@@ -9,7 +11,9 @@
 #include "fakes/FakePolisher.h"
 #include "fakes/FakeRecorder.h"
 #include "platform/sim/SimDesktop.h"
+#include "service/Backend.h"
 #include "service/Settings.h"
+#include "service/Transcriber.h"
 #include "service/UserDefaults.h"
 
 namespace {
@@ -31,12 +35,17 @@ struct Fixture {
     FakeAccount account{log};
     FakeSettingsSync sync{log};
     FakeAccess access{log};
-    FakePending pending{log};
+    FakeHttpTransport service;
+    FakeTokenSource tokens;
+    Backend backend{service, tokens, desktop.bundle, QStringLiteral("6.1.0")};
+    Transcriber transcriber{backend, desktop.clock};
     AppNotifications notifications;
     AppDelegate controller{
         desktop.platform(), settings,
         AppDelegateParts{recorder, keystrokes, overlay, polisher, window, menu, inserter, events,
-                         account, sync, access, pending, notifications}};
+                         account, sync, access, transcriber, backend, notifications, [this] {
+                             return sync.sync();
+                         }}};
 
     /// Launches and forgets what the launch logged.
     void launch() {
@@ -72,8 +81,8 @@ private slots:
         QVERIFY(f.controller.hotkeyActive());
         f.log.clear();
         f.account.finishStart();
-        QCOMPARE(f.log,
-                 (QStringList{"account.started", "sync.start", "events.start", "pending.watch"}));
+        QCOMPARE(f.log, (QStringList{"account.started", "sync.start", "events.start",
+                                     "menu.pending Transcribe 0 saved recordings 0"}));
     }
 
     void withoutAccessTheHotkeysWaitForTheGrant() {
@@ -115,6 +124,13 @@ private slots:
     void shiftReleasedJustBeforeOptionFinishesInPromptMode() {
         Fixture f;
         f.launch();
+        const QString path = f.desktop.paths.temporaryDirectory() + "/voxlin-test.wav";
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.close();
+        f.recorder.next.path = path;
+        f.service.respond(200, R"({"text":"a haiku about autumn"})");
+        f.service.respond(200, R"({"text":"Write a haiku about autumn."})");
         f.holdOption();
         f.desktop.press(ModifierFlag::Shift);
         QVERIFY(f.log.contains("overlay.promptMode 1"));
@@ -126,11 +142,14 @@ private slots:
         f.log.clear();
         f.desktop.release(ModifierFlag::Option);
         QCOMPARE(f.log, (QStringList{"menu.icon 0 0", "keystrokes.stop", "recorder.stop",
-                                     "pipeline prompt typed=Dear "}));
+                                     "overlay.working Transcribing…"}));
         QCOMPARE(f.desktop.sounds.names(), (QStringList{"Tink", "Pop"}));
         const int levels = f.overlay.levels;
         f.desktop.advance(1);
         QCOMPARE(f.overlay.levels, levels);  // the meter stopped
+        QVERIFY(f.log.contains("overlay.working Writing prompt…"));
+        QVERIFY(f.log.contains("insert Dear Write a haiku about autumn."));
+        QVERIFY(f.log.contains("events.dictationTyped 1"));
     }
 
     void escapeCancelsDeletesTheFileAndTypesTheKeysBack() {
@@ -298,7 +317,8 @@ private slots:
         f.desktop.workspace.activate({"org.example.Browser", 3000, "Browser"});
         emit f.notifications.transcribePendingRecordings();
         f.desktop.workspace.activate(f.desktop.workspace.self);
-        QCOMPARE(f.log, (QStringList{"caret.prepare org.example.Browser", "pending.retry 1",
+        QCOMPARE(f.log, (QStringList{"caret.prepare org.example.Browser",
+                                     "menu.pending Transcribe 0 saved recordings 0",
                                      "events.checkPermissions", "account.refresh"}));
     }
 };

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QString>
+
 // The tray item, its menu and the main menu.
 class StatusMenuPort {
 public:
@@ -14,4 +16,6 @@ public:
     virtual void setPermissionItemVisible(bool visible) = 0;
     /// Enables "Copy last transcription".
     virtual void enableCopyLast() = 0;
+    /// Sets the title of the item that transcribes saved recordings, and shows or hides it.
+    virtual void setPendingItem(const QString& title, bool visible) = 0;
 };

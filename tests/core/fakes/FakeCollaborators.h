@@ -1,14 +1,14 @@
 #pragma once
 
+#include <qcorotask.h>
 #include <QStringList>
 
 #include "core/AppNotifications.h"
 #include "core/ports/AccessPort.h"
 #include "core/ports/MainWindowPort.h"
-#include "core/ports/PendingPort.h"
-#include "service/SettingsSyncPort.h"
 #include "core/ports/StatusMenuPort.h"
 #include "core/ports/TextInserterPort.h"
+#include "service/SettingsSyncPort.h"
 #include "service/UsageEventsPort.h"
 
 // Small logging doubles of the controller's simpler collaborators.
@@ -39,6 +39,9 @@ public:
         m_log << QStringLiteral("menu.permissionItem %1").arg(visible);
     }
     void enableCopyLast() override { m_log << QStringLiteral("menu.enableCopyLast"); }
+    void setPendingItem(const QString& title, bool visible) override {
+        m_log << QStringLiteral("menu.pending %1 %2").arg(title).arg(visible);
+    }
 
 private:
     QStringList& m_log;
@@ -67,6 +70,19 @@ public:
         m_log << QStringLiteral("events.record %1").arg(wireName(name));
         recorded.append({name, properties});
     }
+    void dictationTyped(bool promptMode) override {
+        m_log << QStringLiteral("events.dictationTyped %1").arg(promptMode);
+    }
+    /// The properties of the events of that name, in order.
+    QList<AppEventProperties> named(AppEventName name) const {
+        QList<AppEventProperties> result;
+        for (const auto& [n, properties] : recorded) {
+            if (n == name) {
+                result.append(properties);
+            }
+        }
+        return result;
+    }
     QList<QPair<AppEventName, AppEventProperties>> recorded;
 
 private:
@@ -77,6 +93,10 @@ class FakeSettingsSync : public SettingsSyncPort {
 public:
     explicit FakeSettingsSync(QStringList& log) : m_log(log) {}
     void start() override { m_log << QStringLiteral("sync.start"); }
+    QCoro::Task<> sync() {
+        m_log << QStringLiteral("sync.sync");
+        co_return;
+    }
 
 private:
     QStringList& m_log;
@@ -99,21 +119,6 @@ public:
     }
     bool isBlockedWatcherRunning() const override { return watching; }
     bool watching = false;
-
-private:
-    QStringList& m_log;
-};
-
-class FakePending : public PendingPort {
-public:
-    explicit FakePending(QStringList& log) : m_log(log) {}
-    void process(const Recording&, bool promptMode, const QString& typed) override {
-        m_log << QStringLiteral("pipeline %1 typed=%2").arg(promptMode ? "prompt" : "plain", typed);
-    }
-    void retryPending(bool manual) override {
-        m_log << QStringLiteral("pending.retry %1").arg(manual);
-    }
-    void watchForPendingRetries() override { m_log << QStringLiteral("pending.watch"); }
 
 private:
     QStringList& m_log;

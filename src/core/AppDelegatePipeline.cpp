@@ -1,0 +1,192 @@
+// What becomes of a finished recording: transcription, rewriting, insertion, or saving it for
+// a later try.
+#include <QFile>
+#include <cmath>
+
+#include "AppDelegate.h"
+#include "platform/Clock.h"
+#include "platform/Log.h"
+#include "platform/UserNotifications.h"
+#include "ports/MainWindowPort.h"
+#include "ports/OverlayPort.h"
+#include "ports/StatusMenuPort.h"
+#include "ports/TextInserterPort.h"
+#include "service/AccountPort.h"
+#include "service/AppEvents.h"
+#include "service/Backend.h"
+#include "service/Settings.h"
+#include "service/Transcriber.h"
+#include "service/UsageEventsPort.h"
+
+namespace {
+
+// Shorter recordings, or ones never louder than this level, hold no speech.
+constexpr double minimumDuration = 0.4;
+constexpr double minimumPeakLevel = 0.15;
+const QString extendedModel = QStringLiteral("extended");
+
+/// Rounded to the given number of decimals, halves away from zero.
+double rounded(double value, int decimals) {
+    const double scale = std::pow(10.0, decimals);
+    return std::round(value * scale) / scale;
+}
+
+}  // namespace
+
+void AppDelegate::finishRecording(bool promptMode) {
+    auto recording = stopRecorder();
+    if (!recording) {
+        return;
+    }
+    playSound(QStringLiteral("Pop"));
+    if (!(recording->duration >= minimumDuration && recording->peakLevel > minimumPeakLevel)) {
+        reportEmpty(*recording);
+        QFile::remove(recording->path);
+        m_parts.overlay.hide(0);
+        insertTyped();
+        return;
+    }
+    m_parts.overlay.setWorking(QStringLiteral("Transcribing…"));
+    QString typed = std::exchange(m_typedWhileRecording, QString());
+    DictationSettings snapshot{m_settings.languageCode(), m_settings.keywords(),
+                               m_settings.cleanupModel(),
+                               promptMode || m_settings.cleanupEnabled()};
+    // The task starts on the next turn, so the hotkey is free again before any of its work.
+    m_platform.clock.post(this, [this, recording = *recording, typed = std::move(typed), promptMode,
+                                 snapshot = std::move(snapshot)] {
+        runPipeline(recording, typed, promptMode, snapshot);
+    });
+}
+
+void AppDelegate::reportEmpty(const Recording& recording) {
+    const double held = m_platform.clock.now() - m_recordingStarted;
+    QString reason;
+    if (recording.duration < minimumDuration) {
+        if (held < 1.0) {
+            return;  // a brief tap
+        }
+        reason = QStringLiteral("no_audio");
+    } else if (recording.duration >= 1.0 && recording.peakDecibels < -90) {
+        reason = QStringLiteral("no_signal");
+    } else if (recording.duration >= 3.0) {
+        reason = QStringLiteral("too_quiet");
+    } else {
+        return;
+    }
+    m_parts.events.record(AppEventName::recordingFailed,
+                          {{QStringLiteral("reason"), reason},
+                           {QStringLiteral("held_seconds"), rounded(held, 1)},
+                           {QStringLiteral("peak_level"), rounded(recording.peakLevel, 2)}},
+                          m_platform.clock.wallTime());
+}
+
+QCoro::Task<> AppDelegate::runPipeline(Recording recording, QString typed, bool promptMode,
+                                       DictationSettings snapshot) {
+    QPointer<AppDelegate> self(this);
+    Result<QString> transcript = co_await m_parts.transcriber.transcribe(
+        recording.path, snapshot.language, snapshot.terms,
+        snapshot.cleanup ? std::optional<QString>(snapshot.model) : std::nullopt);
+    if (!self) {
+        co_return;
+    }
+    if (!transcript) {
+        saveForLater(recording, promptMode, typed, transcript.error());
+        co_return;
+    }
+    QFile::remove(recording.path);
+    const QString text = transcript.value();
+    // An extended rewrite uses up the allowance, so the account is reloaded after it instead.
+    const bool refreshAfterRewrite = snapshot.cleanup && snapshot.model == extendedModel;
+    if (!(refreshAfterRewrite && !text.isEmpty())) {
+        m_parts.account.refresh();
+    }
+    if (text.isEmpty()) {
+        m_parts.overlay.hide(0);
+        if (!typed.isEmpty()) {
+            m_parts.inserter.insert(typed);
+        }
+        co_return;
+    }
+
+    std::optional<TextCleaner::Mode> mode;
+    if (promptMode) {
+        mode = TextCleaner::Mode::prompt;
+        m_parts.overlay.setWorking(QStringLiteral("Writing prompt…"));
+    } else if (m_settings.cleanupEnabled()) {
+        mode = TextCleaner::Mode::cleanup;
+        m_parts.overlay.setWorking(QStringLiteral("Polishing…"));
+    }
+    QString result = text;
+    std::optional<Error> rewriteError;
+    if (mode) {
+        Result<QString> cleaned =
+            co_await m_parts.backend.clean(text, *mode, false, snapshot.model);
+        if (!self) {
+            co_return;
+        }
+        if (cleaned) {
+            result = cleaned.value();
+        } else {
+            rewriteError = cleaned.error();
+        }
+    }
+    if (refreshAfterRewrite) {
+        co_await m_parts.account.refresh();
+        if (!self) {
+            co_return;
+        }
+    }
+
+    m_parts.overlay.hide(0);
+    const QString combined = combine(typed, result);
+    m_lastTranscript = combined;
+    m_parts.statusMenu.enableCopyLast();
+    if (m_parts.inserter.insert(combined)) {
+        m_parts.events.dictationTyped(promptMode);
+    }
+    if (rewriteError) {
+        m_parts.overlay.showMessage((promptMode ? QStringLiteral("Inserted as spoken. ")
+                                                : QStringLiteral("Inserted unpolished. ")) +
+                                    rewriteError->description);
+    }
+}
+
+void AppDelegate::saveForLater(const Recording& recording, bool promptMode, const QString& typed,
+                               const Error& error) {
+    if (!typed.isEmpty()) {
+        m_parts.inserter.insert(typed);
+    }
+    const bool saved = m_pending.save(recording.path, promptMode);
+    const auto waiting = m_pending.all().size();
+    AppEventProperties properties = AppEvents::reason(error);
+    properties.insert(QStringLiteral("saved"), saved);
+    properties.insert(QStringLiteral("audio_seconds"), rounded(recording.duration, 1));
+    properties.insert(QStringLiteral("waiting"), static_cast<double>(waiting));
+    m_parts.events.record(AppEventName::dictationSavedForLater, properties,
+                          m_platform.clock.wallTime());
+    if (!saved) {
+        // Deleting it would lose the dictation for good; where it is, it can still be found.
+        qCWarning(logGeneral).noquote()
+            << "Voxlin: couldn't save the recording for later; it stays at" << recording.path;
+        m_parts.overlay.showMessage(error.description);
+        return;
+    }
+    showPendingCount(waiting);
+    // Asked now, so the notification of a later run needs no question.
+    m_platform.notifications.requestAuthorization([](bool) {});
+    if (error.is(Error::voxlinDomain, 401)) {
+        m_parts.overlay.showMessage(error.description +
+                                    QStringLiteral(" Your recording is saved."));
+        refreshAndShowAccount();
+        return;
+    }
+    m_parts.overlay.showMessage(
+        QStringLiteral("Saved for later, will transcribe when back online. ") + error.description);
+}
+
+QString AppDelegate::combine(const QString& typed, const QString& dictated) {
+    if (typed.isEmpty()) {
+        return dictated;
+    }
+    return typed.back().isSpace() ? typed + dictated : typed + QLatin1Char(' ') + dictated;
+}

@@ -1,0 +1,74 @@
+#include "PendingRecordings.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <algorithm>
+
+#include "platform/Clock.h"
+#include "platform/Paths.h"
+
+namespace {
+
+const QString wavExtension = QStringLiteral("wav");
+const QString promptEnding = QStringLiteral("-prompt");
+
+// Names are unique per millisecond; saves within one millisecond take the next free ones
+// rather than fail, which would lose the later recording.
+constexpr int maximumNameTries = 1000;
+
+}  // namespace
+
+PendingRecordings::PendingRecordings(const Paths& paths, const Clock& clock)
+    : m_folder(QDir(paths.dataHome()).filePath(QStringLiteral("Voxlin/Pending"))), m_clock(clock) {}
+
+bool PendingRecordings::save(const QString& filePath, bool promptMode) const {
+    if (!QDir().mkpath(m_folder)) {
+        return false;
+    }
+    const QDir folder(m_folder);
+    const QString ending = (promptMode ? promptEnding : QStringLiteral("-dictation")) +
+                           QLatin1Char('.') + wavExtension;
+    qint64 milliseconds = m_clock.wallTime().toMSecsSinceEpoch();
+    for (int i = 0; i < maximumNameTries; ++i, ++milliseconds) {
+        const QString target = folder.filePath(QString::number(milliseconds) + ending);
+        if (QFileInfo(target).exists() || QFileInfo(target).isSymLink()) {
+            continue;
+        }
+        return QFile::rename(filePath, target);
+    }
+    return false;
+}
+
+QList<PendingRecordings::Item> PendingRecordings::all() const {
+    const QDir folder(m_folder);
+    if (!folder.exists()) {
+        return {};
+    }
+    const QDateTime now = m_clock.wallTime();
+    QList<Item> items;
+    for (const QFileInfo& info : folder.entryInfoList(QDir::Files, QDir::Name)) {
+        if (info.suffix() != wavExtension) {
+            continue;
+        }
+        QDateTime date = info.birthTime();
+        if (!date.isValid()) {
+            date = info.lastModified();
+        }
+        if (!date.isValid()) {
+            date = now;
+        }
+        if (date.msecsTo(now) > maximumAge * 1000) {
+            QFile::remove(info.filePath());
+            continue;
+        }
+        items.append(Item{info.filePath(), info.completeBaseName().endsWith(promptEnding), date});
+    }
+    std::stable_sort(items.begin(), items.end(),
+                     [](const Item& a, const Item& b) { return a.date < b.date; });
+    return items;
+}
+
+void PendingRecordings::remove(const Item& item) {
+    QFile::remove(item.path);
+}

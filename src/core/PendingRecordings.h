@@ -1,0 +1,46 @@
+#pragma once
+
+#include <QDateTime>
+#include <QList>
+#include <QString>
+
+class Clock;
+class Paths;
+
+// The folder of recordings that could not be transcribed yet, kept for a later try. Holds no
+// state of its own: every operation looks at the folder. Saved names are built only from the
+// clock and the mode, never from outside input.
+class PendingRecordings {
+public:
+    /// One saved recording.
+    struct Item {
+        QString path;
+        /// Made in prompt mode (the name ends with "-prompt").
+        bool promptMode = false;
+        /// When it was saved: the file's creation time.
+        QDateTime date;
+
+        bool operator==(const Item&) const = default;
+    };
+
+    /// Saved recordings older than this many seconds are deleted untranscribed.
+    static constexpr double maximumAge = 7 * 24 * 3600;
+
+    /// The folder is "Voxlin/Pending" in the user's data directory.
+    PendingRecordings(const Paths& paths, const Clock& clock);
+
+    /// The folder's path; it exists once something was saved.
+    QString folder() const { return m_folder; }
+    /// Moves the file into the folder under a new name "<ms since 1970>-prompt.wav" or
+    /// "-dictation.wav", creating the folder first; true when the file is there.
+    bool save(const QString& filePath, bool promptMode) const;
+    /// The saved recordings, oldest first, after deleting the expired ones. Files that are
+    /// not ".wav" are ignored and never deleted.
+    QList<Item> all() const;
+    /// Deletes the item's file; a failure is ignored.
+    static void remove(const Item& item);
+
+private:
+    QString m_folder;
+    const Clock& m_clock;
+};

@@ -1,0 +1,288 @@
+#include <QRegularExpression>
+#include <QTest>
+
+#include "ErrorPrinting.h"
+#include "ScenarioFixture.h"
+
+namespace {
+
+const QString working = QStringLiteral("overlay.working Transcribing saved…");
+
+// Scripts the service: a text is a transcript, "!" followed by a text a refusal with it.
+void script(ScenarioFixture& f, const QStringList& replies) {
+    for (const QString& reply : replies) {
+        if (reply.startsWith('!')) {
+            f.service.respond(400, QJsonDocument(QJsonObject{{"error", reply.mid(1)}}).toJson());
+        } else {
+            f.answer(reply);
+        }
+    }
+}
+
+}  // namespace
+
+class PendingRetryTest : public QObject {
+    Q_OBJECT
+private slots:
+    void theMenuItemCountsSavedRecordings_data() {
+        QTest::addColumn<int>("saved");
+        QTest::addColumn<QString>("item");
+        QTest::newRow("none") << 0 << "menu.pending Transcribe 0 saved recordings 0";
+        QTest::newRow("one") << 1 << "menu.pending Transcribe 1 saved recording 1";
+        QTest::newRow("three") << 3 << "menu.pending Transcribe 3 saved recordings 1";
+    }
+    void theMenuItemCountsSavedRecordings() {
+        QFETCH(int, saved);
+        QFETCH(QString, item);
+        ScenarioFixture f;
+        for (int i = 0; i < saved; ++i) {
+            f.saveRecording(false);
+        }
+        f.account.signedIn = false;  // the run at launch only counts them
+        f.controller.applicationDidFinishLaunching();
+        QCOMPARE(f.log.filter("menu.pending"), QStringList{item});
+        QVERIFY(f.messages().isEmpty());
+        QVERIFY(f.service.requests().isEmpty());
+    }
+
+    void threeSavedRecordingsTheSecondFails() {
+        ScenarioFixture f;
+        f.defaults.setValue("cleanupEnabled", false);
+        for (int i = 0; i < 3; ++i) {
+            f.saveRecording(false);
+        }
+        const QStringList names = f.savedFiles();
+        script(f, {"one", "!Unreadable audio"});
+        f.launch();
+
+        QCOMPARE(f.requestPaths(), (QStringList{"/transcribe", "/transcribe"}));
+        QCOMPARE(f.savedFiles(), names.mid(1));
+        QCOMPARE(f.desktop.pasteboard.string(), std::optional<QString>("one"));
+        QCOMPARE(f.controller.lastTranscript(), std::optional<QString>("one"));
+        QCOMPARE(f.desktop.notifications.shown.size(), 1);
+        QCOMPARE(f.desktop.notifications.shown[0].title, QString("A saved dictation transcribed"));
+        QCOMPARE(f.desktop.notifications.shown[0].body,
+                 QString("Copied to the clipboard. Paste it with Ctrl+V.\none"));
+        QVERIFY(!f.controller.isRetryingPending());
+        const auto events = f.events.named(AppEventName::savedDictationTranscribed);
+        QCOMPARE(events.size(), 1);
+        QCOMPARE(std::get<bool>(eventValue(events[0], "manual")), false);
+    }
+
+    void runOutcomes_data() {
+        QTest::addColumn<bool>("manual");
+        QTest::addColumn<int>("saved");
+        QTest::addColumn<bool>("signedIn");
+        QTest::addColumn<QStringList>("replies");
+        QTest::addColumn<QStringList>("pill");  // what a manual run shows
+        QTest::addColumn<int>("left");          // saved recordings after the run
+        struct Case {
+            const char* name;
+            int saved;
+            bool signedIn;
+            QStringList replies;
+            QStringList pill;
+            int left;
+        };
+        const Case cases[] = {
+            {"nothing saved", 0, true, {}, {}, 0},
+            {"signed out",
+             1,
+             false,
+             {},
+             {"overlay.message Sign in to Voxlin to transcribe saved recordings",
+              "window.show home"},
+             1},
+            {"transcription fails",
+             2,
+             true,
+             {"!Unreadable audio"},
+             {working, "overlay.message Still couldn't transcribe. Unreadable audio"},
+             2},
+            {"only empty transcripts",
+             2,
+             true,
+             {"", ""},
+             {working, "overlay.message Nothing to transcribe"},
+             0},
+            {"two results",
+             2,
+             true,
+             {"one", "two"},
+             {working, "overlay.message 2 saved dictations copied to the clipboard"},
+             0},
+        };
+        for (const Case& c : cases) {
+            QTest::addRow("manual, %s", c.name)
+                << true << c.saved << c.signedIn << c.replies << c.pill << c.left;
+            QTest::addRow("automatic, %s", c.name)
+                << false << c.saved << c.signedIn << c.replies << QStringList{} << c.left;
+        }
+    }
+    void runOutcomes() {
+        QFETCH(bool, manual);
+        QFETCH(int, saved);
+        QFETCH(bool, signedIn);
+        QFETCH(QStringList, replies);
+        QFETCH(QStringList, pill);
+        QFETCH(int, left);
+        ScenarioFixture f;
+        f.defaults.setValue("cleanupEnabled", false);
+        f.launch();
+        for (int i = 0; i < saved; ++i) {
+            f.saveRecording(false);
+        }
+        script(f, replies);
+        f.account.signedIn = signedIn;
+        if (manual) {
+            emit f.notifications.transcribePendingRecordings();
+        } else {
+            f.controller.retryPending(false);
+        }
+        const QStringList shown = f.log.filter(QRegularExpression("^(overlay|window)\\."));
+        QCOMPARE(shown, pill);
+        QCOMPARE(f.savedFiles().size(), left);
+        QCOMPARE(f.service.pending(), 0);
+        QVERIFY(!f.controller.isRetryingPending());
+    }
+
+    void theClipboardAndTheNotificationShowTheText_data() {
+        QTest::addColumn<QStringList>("transcripts");
+        QTest::addColumn<QString>("clipboard");
+        QTest::addColumn<QString>("title");
+        QTest::addColumn<QString>("preview");
+        QTest::newRow("two") << QStringList{"one", "two"} << "one\n\ntwo"
+                             << "2 saved dictations transcribed"
+                             << "one\n\ntwo";
+        const QString long139 = QString(139, 'a');
+        QTest::newRow("long, an emoji across the cut")
+            << QStringList{long139 + "👍🏽 and more"} << long139 + "👍🏽 and more"
+            << "A saved dictation transcribed" << long139 + "👍🏽";
+    }
+    void theClipboardAndTheNotificationShowTheText() {
+        QFETCH(QStringList, transcripts);
+        QFETCH(QString, clipboard);
+        QFETCH(QString, title);
+        QFETCH(QString, preview);
+        ScenarioFixture f;
+        f.defaults.setValue("cleanupEnabled", false);
+        f.desktop.pasteboard.copyFromOtherApplication("the user's own");
+        for (int i = 0; i < transcripts.size(); ++i) {
+            f.saveRecording(false);
+        }
+        script(f, transcripts);
+        f.launch();
+        QCOMPARE(f.desktop.pasteboard.items(),
+                 (QList<PasteboardItem>{{{{PasteboardType::plainText, clipboard.toUtf8()}}}}));
+        f.desktop.advance(1);  // it stays there
+        QCOMPARE(f.desktop.pasteboard.string(), std::optional<QString>(clipboard));
+        QCOMPARE(f.controller.lastTranscript(), std::optional<QString>(clipboard));
+        QCOMPARE(f.desktop.notifications.shown.size(), 1);
+        QCOMPARE(f.desktop.notifications.shown[0].title, title);
+        QCOMPARE(f.desktop.notifications.shown[0].body,
+                 "Copied to the clipboard. Paste it with Ctrl+V.\n" + preview);
+    }
+
+    void rewritingSavedRecordings_data() {
+        QTest::addColumn<bool>("promptMode");
+        QTest::addColumn<bool>("cleanup");
+        QTest::addColumn<int>("rewriteStatus");  // 0: no rewrite expected
+        QTest::addColumn<QString>("query");
+        QTest::addColumn<QString>("clipboard");
+        QTest::newRow("prompt, whatever the cleanup setting")
+            << true << false << 200 << "cleanupModel=standard"
+            << "Rewritten.";
+        QTest::newRow("cleanup on") << false << true << 200 << "cleanupModel=standard"
+                                    << "Rewritten.";
+        QTest::newRow("cleanup off") << false << false << 0 << ""
+                                     << "raw words";
+        QTest::newRow("the rewrite fails: the raw text, silently")
+            << false << true << 500 << "cleanupModel=standard"
+            << "raw words";
+    }
+    void rewritingSavedRecordings() {
+        QFETCH(bool, promptMode);
+        QFETCH(bool, cleanup);
+        QFETCH(int, rewriteStatus);
+        QFETCH(QString, query);
+        QFETCH(QString, clipboard);
+        ScenarioFixture f;
+        f.defaults.setValue("cleanupEnabled", cleanup);
+        f.launch();
+        f.saveRecording(promptMode);
+        f.answer("raw words");
+        if (rewriteStatus != 0) {
+            f.service.respond(rewriteStatus, R"({"text":"Rewritten.","error":"Down"})");
+        }
+        emit f.notifications.transcribePendingRecordings();
+        QCOMPARE(f.service.requests().first().url.query(), query);
+        if (rewriteStatus != 0) {
+            QCOMPARE(f.requestPaths(), (QStringList{"/transcribe", "/cleanup"}));
+            QCOMPARE(f.body(1).value("mode").toString(), promptMode ? "prompt" : "cleanup");
+            QCOMPARE(f.body(1).value("source").toString(), QString("dictation"));
+        } else {
+            QCOMPARE(f.requestPaths(), QStringList{"/transcribe"});
+        }
+        QCOMPARE(f.desktop.pasteboard.string(), std::optional<QString>(clipboard));
+        QCOMPARE(f.messages(), QStringList{"A saved dictation copied to the clipboard"});
+    }
+
+    void theTimerRetriesEveryFiveMinutes() {
+        ScenarioFixture f;
+        f.defaults.setValue("cleanupEnabled", false);
+        f.launch();
+        f.saveRecording(false);
+        f.answer("later");
+        f.desktop.advance(299);
+        QVERIFY(f.service.requests().isEmpty());
+        f.desktop.advance(1.5);
+        QCOMPARE(f.requestPaths(), QStringList{"/transcribe"});
+        QVERIFY(f.savedFiles().isEmpty());
+    }
+
+    void offlineOnlyManualRunsTry() {
+        ScenarioFixture f;
+        f.defaults.setValue("cleanupEnabled", false);
+        f.desktop.network.setSatisfied(false);
+        f.saveRecording(false);
+        f.launch();
+        QVERIFY(!f.controller.isOnline());
+        f.desktop.advance(600);
+        QVERIFY(f.service.requests().isEmpty());
+        f.failTranscription(TransportError::notConnected);
+        emit f.notifications.transcribePendingRecordings();
+        f.desktop.advance(4);
+        QCOMPARE(f.service.requests().size(), 3);
+        QCOMPARE(f.messages(), QStringList{"Still couldn't transcribe. The Internet connection "
+                                           "appears to be offline."});
+        QCOMPARE(f.savedFiles().size(), 1);
+    }
+
+    void runsNeitherOverlapNorStartWhileRecording() {
+        ScenarioFixture f;
+        f.defaults.setValue("cleanupEnabled", false);
+        f.launch();
+        f.saveRecording(false);
+        f.transport.delay = 2;
+        f.answer("once");
+        emit f.notifications.transcribePendingRecordings();
+        QVERIFY(f.controller.isRetryingPending());
+        emit f.notifications.transcribePendingRecordings();
+        f.controller.retryPending(false);
+        QCOMPARE(f.log.count(working), 1);
+        f.desktop.advance(2);
+        QCOMPARE(f.service.requests().size(), 1);
+        QVERIFY(!f.controller.isRetryingPending());
+
+        f.saveRecording(false);
+        f.startDictation();
+        f.log.clear();
+        emit f.notifications.transcribePendingRecordings();
+        f.desktop.advance(300);  // the timer too
+        QVERIFY(f.log.filter("overlay.").isEmpty());
+        QCOMPARE(f.service.requests().size(), 1);
+    }
+};
+
+QTEST_GUILESS_MAIN(PendingRetryTest)
+#include "tst_pendingretry.moc"
