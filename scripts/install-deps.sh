@@ -7,6 +7,9 @@ packages=(
   qt6-base-dev qt6-base-dev-tools qcoro-qt6-dev
   libbenchmark-dev
   qtkeychain-qt6-dev libssl-dev
+  qt6-httpserver-dev libsodium-dev libqt6sql6-sqlite libqt6sql6-psql
+  libpocketsphinx-dev libsphinxbase-dev pocketsphinx-en-us wamerican
+  pocketsphinx-testdata flite sox
 )
 
 missing=()

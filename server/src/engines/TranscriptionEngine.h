@@ -3,6 +3,7 @@
 #include <QStringList>
 
 #include "AudioClip.h"
+#include "EngineContext.h"
 #include "EngineResult.h"
 
 // Turns speech into text. Called on a worker thread; may block; must be safe to call from
@@ -14,4 +15,11 @@ public:
     /// vocabulary, model "standard" or "extended" or empty.
     virtual EngineResult transcribe(const AudioClip& audio, const QString& language,
                                     const QStringList& keyterms, const QString& model) = 0;
+    /// The same, with what the request carries besides (a scripted answer); engines that
+    /// need none of it keep this default.
+    virtual EngineResult transcribe(const AudioClip& audio, const QString& language,
+                                    const QStringList& keyterms, const QString& model,
+                                    const EngineContext& /*context*/) {
+        return transcribe(audio, language, keyterms, model);
+    }
 };
