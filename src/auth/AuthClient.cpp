@@ -25,12 +25,16 @@ QCoro::Task<> logFailure(QCoro::Task<Result<void>> operation, const char* what) 
 
 AuthClient::AuthClient(HttpTransport& transport, SecretStore& secrets, Clock& clock,
                        QString userAgent, QObject* parent)
-    : QObject(parent),
+    : AuthSession(parent),
       m_secrets(secrets),
       m_fapi(transport, std::move(userAgent)),
       m_tokens(clock),
-      m_configError(AuthError::make(AuthError::notConfigured,
-                                    QStringLiteral("Sign-in is not configured."))) {}
+      m_configError(
+          AuthError::make(AuthError::notConfigured, QStringLiteral("Sign-in is not configured."))) {
+    // The session seam speaks for the same two changes.
+    connect(this, &AuthClient::isLoadedChanged, this, &AuthSession::loadedChanged);
+    connect(this, &AuthClient::currentUserChanged, this, &AuthSession::userChanged);
+}
 
 AuthClient::~AuthClient() = default;
 

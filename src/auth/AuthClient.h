@@ -4,11 +4,12 @@
 #include <QObject>
 #include <optional>
 
-#include "AuthUser.h"
 #include "ClientState.h"
 #include "FapiConnection.h"
 #include "Flight.h"
 #include "SessionTokenCache.h"
+#include "service/AuthSession.h"
+#include "service/AuthUser.h"
 #include "service/SessionTokenSource.h"
 
 class Clock;
@@ -19,7 +20,7 @@ class SecretStore;
 // signs in and up (password, e-mail codes), signs out, and hands out session tokens. The
 // client token that identifies this device rotates with the server's answers and is kept in
 // the secret store; session tokens stay in memory.
-class AuthClient : public QObject, public SessionTokenSource {
+class AuthClient : public AuthSession, public SessionTokenSource {
     Q_OBJECT
     Q_PROPERTY(bool isLoaded READ isLoaded NOTIFY isLoadedChanged)
     Q_PROPERTY(bool hasCurrentUser READ hasCurrentUser NOTIFY currentUserChanged)
@@ -41,12 +42,12 @@ public:
 
     /// Fetches the instance settings and the client, in parallel; loaded once both arrived.
     QCoro::Task<Result<void>> load();
-    bool isLoaded() const { return m_environment.has_value() && m_clientArrived; }
+    bool isLoaded() const override { return m_environment.has_value() && m_clientArrived; }
     /// The instance settings ("environment"), empty before they arrived.
     QJsonObject environment() const { return m_environment.value_or(QJsonObject()); }
 
     /// The signed-in user, none when nobody is.
-    std::optional<AuthUser> currentUser() const { return m_client.user; }
+    std::optional<AuthUser> currentUser() const override { return m_client.user; }
     AuthUser currentUserOrEmpty() const { return m_client.user.value_or(AuthUser()); }
     bool hasCurrentUser() const override { return m_client.user.has_value(); }
 
@@ -67,7 +68,7 @@ public:
 
     /// Ends the current session and forgets its tokens. Locally the user is signed out even
     /// when the server cannot be reached; the error then tells why.
-    QCoro::Task<Result<void>> signOut();
+    QCoro::Task<Result<void>> signOut() override;
 
     /// A session token valid for more than expirationBuffer seconds, from memory while it
     /// is; none when nobody is signed in.

@@ -4,7 +4,7 @@
 #include <QString>
 #include <optional>
 
-#include "AuthUser.h"
+#include "service/AuthUser.h"
 
 // What we keep of the Frontend API's client: who is signed in through which session.
 struct ClientState {
