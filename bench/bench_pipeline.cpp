@@ -75,6 +75,7 @@ struct Account : AccountPort {
 };
 struct Sync : SettingsSyncPort {
     void start() override {}
+    QCoro::Task<> sync() override { co_return; }
 };
 struct Access : AccessPort {
     void prepareForCaret(const RunningApplication&) override {}
@@ -106,22 +107,10 @@ void releaseToPaste(benchmark::State& state) {
     Sync sync;
     Access access;
     AppNotifications notifications;
-    AppDelegate controller(desktop.platform(), settings,
-                           AppDelegateParts{recorder,
-                                            keystrokes,
-                                            overlay,
-                                            polisher,
-                                            window,
-                                            menu,
-                                            inserter,
-                                            events,
-                                            account,
-                                            sync,
-                                            access,
-                                            transcriber,
-                                            backend,
-                                            notifications,
-                                            {}});
+    AppDelegate controller(
+        desktop.platform(), settings,
+        AppDelegateParts{recorder, keystrokes, overlay, polisher, window, menu, inserter, events,
+                         account, sync, access, transcriber, backend, notifications});
     controller.applicationDidFinishLaunching();
     desktop.clock.runPosted();
 

@@ -78,6 +78,7 @@ struct Account : AccountPort {
 };
 struct Sync : SettingsSyncPort {
     void start() override {}
+    QCoro::Task<> sync() override { co_return; }
 };
 struct Access : AccessPort {
     void prepareForCaret(const RunningApplication&) override {}
@@ -127,7 +128,7 @@ PlaceholderParts::~PlaceholderParts() = default;
 
 AppDelegateParts PlaceholderParts::parts() {
     auto& i = *m_impl;
-    return AppDelegateParts{i.recorder, i.keystrokes,  i.overlay, i.polisher,      i.window,
-                            i.menu,     i.inserter,    i.events,  i.account,       i.sync,
-                            i.access,   i.transcriber, i.backend, m_notifications, {}};
+    return AppDelegateParts{i.recorder, i.keystrokes,  i.overlay, i.polisher,     i.window,
+                            i.menu,     i.inserter,    i.events,  i.account,      i.sync,
+                            i.access,   i.transcriber, i.backend, m_notifications};
 }

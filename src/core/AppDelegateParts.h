@@ -1,8 +1,5 @@
 #pragma once
 
-#include <qcorotask.h>
-#include <functional>
-
 class AccessPort;
 class AccountPort;
 class AppNotifications;
@@ -34,6 +31,4 @@ struct AppDelegateParts {
     Transcriber& transcriber;
     Backend& backend;
     AppNotifications& notifications;
-    /// One run of the settings sync, awaited once the network is back; none skips it.
-    std::function<QCoro::Task<>()> syncSettings;
 };

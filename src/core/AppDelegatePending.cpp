@@ -16,6 +16,7 @@
 #include "service/AccountPort.h"
 #include "service/Backend.h"
 #include "service/Settings.h"
+#include "service/SettingsSyncPort.h"
 #include "service/Transcriber.h"
 #include "service/UsageEventsPort.h"
 
@@ -66,9 +67,7 @@ QCoro::Task<> AppDelegate::retryAfterNetworkReturn() {
         co_return;
     }
     retryPending(false);
-    if (m_parts.syncSettings) {
-        co_await m_parts.syncSettings();
-    }
+    co_await m_parts.settingsSync.sync();
 }
 
 void AppDelegate::retryPending(bool manual) {

@@ -38,7 +38,7 @@ public:
     void start() override;
     /// One run of one or more passes. A call during a run only asks that run for one more
     /// pass. Failures are logged, never returned.
-    QCoro::Task<> sync();
+    QCoro::Task<> sync() override;
 
     /// True while a run is in progress.
     bool isSyncing() const { return m_isSyncing; }

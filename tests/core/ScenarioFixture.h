@@ -57,9 +57,7 @@ struct ScenarioFixture {
     AppDelegate controller{
         desktop.platform(), settings,
         AppDelegateParts{recorder, keystrokes, overlay, polisher, window, menu, inserter, events,
-                         account, sync, access, transcriber, backend, notifications, [this] {
-                             return sync.sync();
-                         }}};
+                         account, sync, access, transcriber, backend, notifications}};
 
     ScenarioFixture() { alignWallClock(); }
 

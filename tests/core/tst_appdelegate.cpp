@@ -43,9 +43,7 @@ struct Fixture {
     AppDelegate controller{
         desktop.platform(), settings,
         AppDelegateParts{recorder, keystrokes, overlay, polisher, window, menu, inserter, events,
-                         account, sync, access, transcriber, backend, notifications, [this] {
-                             return sync.sync();
-                         }}};
+                         account, sync, access, transcriber, backend, notifications}};
 
     /// Launches and forgets what the launch logged.
     void launch() {

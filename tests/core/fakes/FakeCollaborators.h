@@ -93,7 +93,7 @@ class FakeSettingsSync : public SettingsSyncPort {
 public:
     explicit FakeSettingsSync(QStringList& log) : m_log(log) {}
     void start() override { m_log << QStringLiteral("sync.start"); }
-    QCoro::Task<> sync() {
+    QCoro::Task<> sync() override {
         m_log << QStringLiteral("sync.sync");
         co_return;
     }
