@@ -1,7 +1,8 @@
 #include <QCommandLineParser>
 #include <QCoreApplication>
 
-#include "app/PlaceholderParts.h"
+#include "app/Application.h"
+#include "app/HeadlessOverlayWindow.h"
 #include "core/AppDelegate.h"
 #include "platform/QtClock.h"
 #include "platform/linux/InfoFileBundle.h"
@@ -20,8 +21,8 @@ int main(int argc, char** argv) {
     parser.addOption(exitAfterLaunch);
     parser.process(app);
 
-    // The desktop is simulated until the real backends exist; time, paths and the
-    // information file are real.
+    // Keyboard, clipboard and the other desktop services are simulated until the desktop
+    // backends are wired in; time, paths, the network and the information file are real.
     SimDesktop desktop;
     QtClock clock;
     XdgPaths paths;
@@ -44,8 +45,9 @@ int main(int argc, char** argv) {
 
     UserDefaults defaults(paths.configHome() + QStringLiteral("/Voxlin"));
     Settings settings(defaults);
-    PlaceholderParts parts(clock, bundle);
-    AppDelegate controller(platform, settings, parts.parts());
+    HeadlessOverlayWindow overlayWindow;
+    Application application(platform, settings, overlayWindow);
+    AppDelegate& controller = application.controller();
     clock.post(&controller, [&] {
         controller.applicationDidFinishLaunching();
         if (parser.isSet(exitAfterLaunch)) {

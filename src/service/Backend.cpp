@@ -85,14 +85,17 @@ Backend::Backend(HttpTransport& transport, SessionTokenSource& tokens, const Bun
         m_configurationError = base.error();
         qCWarning(logGeneral).noquote() << QStringLiteral("Voxlin: ") + base.error().description;
     }
+    m_userAgent = userAgentFor(bundle, systemVersion);
+}
+
+QString Backend::userAgentFor(const BundleInfo& bundle, QString systemVersion) {
     const QVariant version = bundle.value(versionKey);
     if (systemVersion.isEmpty()) {
         systemVersion = SystemVersion::kernel();
     }
-    m_userAgent =
-        QStringLiteral("Voxlin/") +
-        (version.typeId() == QMetaType::QString ? version.toString() : QStringLiteral("0")) +
-        QStringLiteral(" (Linux ") + systemVersion + QLatin1Char(')');
+    return QStringLiteral("Voxlin/") +
+           (version.typeId() == QMetaType::QString ? version.toString() : QStringLiteral("0")) +
+           QStringLiteral(" (Linux ") + systemVersion + QLatin1Char(')');
 }
 
 QCoro::Task<Result<AccountRecord>> Backend::account() {

@@ -30,6 +30,8 @@ public:
     std::optional<Error> configurationError() const { return m_configurationError; }
     /// "Voxlin/<version> (Linux <major.minor.patch>)".
     QString userAgent() const { return m_userAgent; }
+    /// The same text for a bundle, for other clients of ours that identify themselves.
+    static QString userAgentFor(const BundleInfo& bundle, QString systemVersion = {});
 
     /// GET "account": the signed-in user's account record.
     QCoro::Task<Result<AccountRecord>> account();

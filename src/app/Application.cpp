@@ -1,0 +1,113 @@
+#include "Application.h"
+
+#include "AccessHelpers.h"
+#include "AccountSession.h"
+#include "auth/AuthClient.h"
+#include "auth/FallbackSecretStore.h"
+#include "auth/FileSecretStore.h"
+#include "auth/KeyringSecretStore.h"
+#include "core/AppDelegate.h"
+#include "core/AppNotifications.h"
+#include "core/AudioRecorder.h"
+#include "core/KeystrokeCatcher.h"
+#include "core/TextInserter.h"
+#include "core/ports/MainWindowPort.h"
+#include "core/ports/PolisherPort.h"
+#include "core/ports/StatusMenuPort.h"
+#include "platform/Paths.h"
+#include "selection/CaretLocator.h"
+#include "selection/OverlayController.h"
+#include "service/AccountStore.h"
+#include "service/AppEvents.h"
+#include "service/Backend.h"
+#include "service/BlockedDictationWatcher.h"
+#include "service/QtHttpTransport.h"
+#include "service/SettingsSync.h"
+#include "service/Transcriber.h"
+
+namespace {
+
+// The main window, its menus and the polisher arrive with their own work; until then the
+// controller talks to these.
+struct NoWindow : MainWindowPort {
+    void show(std::optional<MainSection>) override {}
+};
+struct NoMenu : StatusMenuPort {
+    void setUpMainMenu() override {}
+    void setUpMenu() override {}
+    void setIcon(bool, bool) override {}
+    void setPermissionItemVisible(bool) override {}
+    void enableCopyLast() override {}
+    void setPendingItem(const QString&, bool) override {}
+};
+struct NoPolisher : PolisherPort {
+    bool isRunning() const override { return false; }
+    bool promptMode() const override { return false; }
+    void setPromptMode(bool) override {}
+    void cancelRequest() override {}
+    bool start(bool) override { return false; }
+    void cancel() override {}
+};
+
+}  // namespace
+
+struct Application::Parts {
+    Parts(Platform p, Settings& settings, OverlayWindow& window)
+        : secretsFile(FileSecretStore::defaultPath(p.paths.dataHome())),
+          secrets(keyring, secretsFile),
+          auth(transport, secrets, p.clock, Backend::userAgentFor(p.bundle)),
+          backend(transport, auth, p.bundle),
+          transcriber(backend, p.clock),
+          accountStore(backend, auth, p.clock, p.bundle),
+          events(backend, auth, p.clock, p.accessibility, p.audio, p.bundle, p.paths),
+          sync(backend, settings, auth, p.clock, p.workspace),
+          watcher(p.clock, p.events, settings, auth, p.accessibility, p.audio, events),
+          recorder(p.audio, p.paths),
+          keystrokes(p.tap),
+          inserter(p.pasteboard, p.keys, p.accessibility, p.clock, events),
+          caret(p.accessibility, p.workspace),
+          overlay(p.clock, p.workspace, caret, window),
+          account(auth, accountStore),
+          access(caret, watcher),
+          controller(p, settings,
+                     AppDelegateParts{recorder, keystrokes, overlay, polisher, mainWindow, menu,
+                                      inserter, events, account, sync, access, transcriber, backend,
+                                      notifications}) {
+        accountStore.forgetQueuedEvents = [this] {
+            events.forgetQueuedEvents();
+        };
+    }
+
+    QtHttpTransport transport;
+    KeyringSecretStore keyring;
+    FileSecretStore secretsFile;
+    FallbackSecretStore secrets;
+    AuthClient auth;
+    Backend backend;
+    Transcriber transcriber;
+    AccountStore accountStore;
+    AppEvents events;
+    SettingsSync sync;
+    BlockedDictationWatcher watcher;
+    AudioRecorder recorder;
+    KeystrokeCatcher keystrokes;
+    TextInserter inserter;
+    CaretLocator caret;
+    OverlayController overlay;
+    AccountSession account;
+    AccessHelpers access;
+    NoWindow mainWindow;
+    NoMenu menu;
+    NoPolisher polisher;
+    AppNotifications notifications;
+    AppDelegate controller;
+};
+
+Application::Application(Platform platform, Settings& settings, OverlayWindow& overlayWindow)
+    : m_parts(std::make_unique<Parts>(platform, settings, overlayWindow)) {}
+
+Application::~Application() = default;
+
+AppDelegate& Application::controller() {
+    return m_parts->controller;
+}
