@@ -10,6 +10,11 @@ packages=(
   qt6-httpserver-dev libsodium-dev libqt6sql6-sqlite libqt6sql6-psql
   libpocketsphinx-dev libsphinxbase-dev pocketsphinx-en-us wamerican
   pocketsphinx-testdata flite sox
+  libxcb1-dev libxcb-xinput-dev libxcb-xtest0-dev libxcb-xkb-dev libxkbcommon-dev
+  libxkbcommon-x11-dev
+  xvfb openbox dbus-daemon dbus-bin at-spi2-core pulseaudio pulseaudio-utils dunst procps
+  x11-utils x11-xkb-utils xdotool xterm mousepad xclip
+  qt6-multimedia-dev libatspi2.0-dev libglib2.0-dev espeak-ng
 )
 
 missing=()

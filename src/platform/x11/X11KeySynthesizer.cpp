@@ -1,0 +1,146 @@
+#include "X11KeySynthesizer.h"
+
+#include <poll.h>
+#include <xcb/xtest.h>
+
+#include <cmath>
+
+#include "X11ChordChoice.h"
+#include "X11FocusedWindow.h"
+#include "X11KeyLedger.h"
+#include "X11Keymap.h"
+#include "X11PrimarySelection.h"
+#include "platform/Clock.h"
+#include "platform/Log.h"
+
+namespace {
+
+bool isHeldModifier(KeyRole role) {
+    return role != KeyRole::None && role != KeyRole::CapsLock;
+}
+
+}  // namespace
+
+X11KeySynthesizer::X11KeySynthesizer(Clock& clock, X11KeyLedger& ledger,
+                                     X11PrimarySelection& primary)
+    : m_clock(clock), m_ledger(ledger), m_primary(primary) {
+    if (!m_connection.isValid()) {
+        return;
+    }
+    xcb_connection_t* c = m_connection.get();
+    const xcb_query_extension_reply_t* xtest = xcb_get_extension_data(c, &xcb_test_id);
+    if (!xtest || !xtest->present || !X11Keymap::setUp(c, true, &m_xkbFirstEvent)) {
+        return;
+    }
+    m_keymap = std::make_unique<X11Keymap>(c);
+    m_usable = m_keymap->isValid();
+}
+
+X11KeySynthesizer::~X11KeySynthesizer() = default;
+
+bool X11KeySynthesizer::postChord(Chord chord) {
+    if (!m_usable) {
+        return false;
+    }
+    drainEvents();
+    const std::optional<X11FocusedWindow> target = X11FocusedWindow::find(m_connection);
+    const std::optional<X11Chord> keys =
+        X11ChordChoice::choose(chord, target ? target->className : QByteArray());
+    if (!keys) {
+        qCInfo(logKeys) << "no chord is safe for the focused window";
+        return false;
+    }
+    const xcb_keycode_t key = m_keymap->keycodeFor(keys->key);
+    if (key == 0) {
+        return false;
+    }
+    waitForOtherModifiers(*keys);
+
+    // Modifiers the user already holds are neither pressed nor released by us.
+    const QSet<int> down = m_connection.keysDown();
+    std::vector<xcb_keycode_t> modifiers;
+    for (const X11Chord::Modifier& modifier : keys->modifiers) {
+        const bool held = std::any_of(down.begin(), down.end(), [&](int keycode) {
+            return m_keymap->role(static_cast<xcb_keycode_t>(keycode)) == modifier.role;
+        });
+        if (!held) {
+            const xcb_keycode_t keycode = m_keymap->keycodeForRole(modifier.role, modifier.keysym);
+            if (keycode == 0) {
+                return false;
+            }
+            modifiers.push_back(keycode);
+        }
+    }
+    if (keys->pastesPrimary && !m_primary.lendClipboard()) {
+        return false;
+    }
+
+    std::vector<std::pair<xcb_keycode_t, bool>> sequence;
+    for (const xcb_keycode_t modifier : modifiers) {
+        sequence.emplace_back(modifier, true);
+    }
+    sequence.emplace_back(key, true);
+    sequence.emplace_back(key, false);
+    for (auto it = modifiers.rbegin(); it != modifiers.rend(); ++it) {
+        sequence.emplace_back(*it, false);
+    }
+    xcb_connection_t* c = m_connection.get();
+    for (const auto& [keycode, press] : sequence) {
+        m_ledger.expect(keycode, press);  // noted before the server can send its event
+    }
+    for (const auto& [keycode, press] : sequence) {
+        xcb_test_fake_input(c, press ? XCB_KEY_PRESS : XCB_KEY_RELEASE, keycode, XCB_CURRENT_TIME,
+                            XCB_NONE, 0, 0, 0);
+    }
+    m_connection.sync();
+    if (xcb_connection_has_error(c)) {
+        m_ledger.clear();
+        return false;
+    }
+    return true;
+}
+
+bool X11KeySynthesizer::drainEvents() {
+    bool any = false;
+    bool keymapChanged = false;
+    while (xcb_generic_event_t* event = xcb_poll_for_event(m_connection.get())) {
+        any = true;
+        keymapChanged = keymapChanged || X11Keymap::isKeymapChange(event, m_xkbFirstEvent);
+        std::free(event);
+    }
+    if (keymapChanged) {
+        m_keymap->reload();
+    }
+    return any;
+}
+
+bool X11KeySynthesizer::holdsRoleOutside(const QSet<int>& down, const X11Chord& chord) const {
+    for (const int keycode : down) {
+        const KeyRole role = m_keymap->role(static_cast<xcb_keycode_t>(keycode));
+        const bool inChord = std::any_of(
+            chord.modifiers.begin(), chord.modifiers.end(),
+            [role](const X11Chord::Modifier& modifier) { return modifier.role == role; });
+        if (isHeldModifier(role) && !inChord) {
+            return true;
+        }
+    }
+    return false;
+}
+
+void X11KeySynthesizer::waitForOtherModifiers(const X11Chord& chord) {
+    const double deadline = m_clock.now() + modifierWaitSeconds;
+    while (holdsRoleOutside(m_connection.keysDown(), chord)) {
+        const double remaining = deadline - m_clock.now();
+        if (remaining <= 0) {
+            qCInfo(logKeys) << "modifiers still held after waiting: posting the chord anyway";
+            return;
+        }
+        // An event that came with the reply may be newer than the answer: look again.
+        if (drainEvents()) {
+            continue;
+        }
+        // XKB state changes wake us as soon as a modifier goes up.
+        pollfd fd{xcb_get_file_descriptor(m_connection.get()), POLLIN, 0};
+        poll(&fd, 1, static_cast<int>(std::ceil(remaining * 1000)));
+    }
+}

@@ -1,0 +1,44 @@
+#pragma once
+
+#include <QSet>
+#include <memory>
+
+#include "X11Connection.h"
+#include "platform/KeySynthesizer.h"
+
+class Clock;
+class X11Keymap;
+class X11KeyLedger;
+class X11PrimarySelection;
+struct X11Chord;
+
+// Posts paste and copy chords with XTest, chosen by the focused window's class. It never
+// presses or releases a modifier the user holds (releasing it would release the user's key
+// too), and first waits, with a bound, until modifiers outside the chord are up (Ctrl+V with
+// Alt still down pastes nothing). Every key it sends is noted in the ledger first, so the
+// event monitor marks it as ours. Main thread; the wait blocks on its own connection.
+class X11KeySynthesizer : public KeySynthesizer {
+public:
+    /// How long to wait for the user to let go of other modifiers before posting anyway.
+    static constexpr double modifierWaitSeconds = 1.0;
+
+    X11KeySynthesizer(Clock& clock, X11KeyLedger& ledger, X11PrimarySelection& primary);
+    ~X11KeySynthesizer() override;
+
+    /// True when the server has XTest and a keymap.
+    bool isUsable() const { return m_usable; }
+    bool postChord(Chord chord) override;
+
+private:
+    bool drainEvents();
+    bool holdsRoleOutside(const QSet<int>& down, const X11Chord& chord) const;
+    void waitForOtherModifiers(const X11Chord& chord);
+
+    Clock& m_clock;
+    X11KeyLedger& m_ledger;
+    X11PrimarySelection& m_primary;
+    X11Connection m_connection;
+    std::unique_ptr<X11Keymap> m_keymap;
+    uint8_t m_xkbFirstEvent = 0;
+    bool m_usable = false;
+};

@@ -1,0 +1,41 @@
+#pragma once
+
+#include <QObject>
+#include <memory>
+
+#include "platform/KeystrokeTap.h"
+#include "platform/Timer.h"
+
+class Clock;
+class X11GrabThread;
+
+// The keystroke tap as a keyboard grab: while enabled, every key goes to us and none to the
+// focused application. A grab cannot let a single key through, so the handler's answer is
+// not used: every key is swallowed. The grab ends when the held modifier keys that were
+// down at its start are released, at the latest after maxGrabSeconds, when disabled, and
+// when this object goes.
+class X11KeystrokeTap : public QObject, public KeystrokeTap {
+    Q_OBJECT
+public:
+    /// Longer than any hold by hand; a stuck grab would lock the user out of the keyboard.
+    static constexpr double maxGrabSeconds = 10 * 60;
+
+    explicit X11KeystrokeTap(Clock& clock, QObject* parent = nullptr);
+    ~X11KeystrokeTap() override;
+
+    bool install(Handler handler) override;
+    bool isInstalled() const override { return static_cast<bool>(m_handler); }
+    /// Grabs or releases the keyboard. Enabling fails when another client holds the
+    /// keyboard (keys then reach the application) or when no modifier key is held.
+    bool setEnabled(bool enabled) override;
+    bool isEnabled() const override;
+
+private:
+    void deliver(const InputEvent& event);
+    void grabEnded();
+
+    Clock& m_clock;
+    Handler m_handler;
+    std::unique_ptr<X11GrabThread> m_grab;
+    std::unique_ptr<Timer> m_lifetime;
+};

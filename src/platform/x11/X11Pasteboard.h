@@ -1,0 +1,28 @@
+#pragma once
+
+#include <QObject>
+
+#include "platform/Pasteboard.h"
+
+// The CLIPBOARD selection through QClipboard. X11 has no change count, so we keep our own:
+// it grows on every change the clipboard reports, and once for each of our own writes.
+// Reads of another owner's data wait for that owner. Needs a QGuiApplication; main thread.
+class X11Pasteboard : public QObject, public Pasteboard {
+    Q_OBJECT
+public:
+    explicit X11Pasteboard(QObject* parent = nullptr);
+
+    long changeCount() const override { return m_changeCount; }
+    QList<PasteboardItem> items() const override;
+    long clearContents() override;
+    /// Replaces the contents; false when the server did not make us the owner.
+    bool writeItems(const QList<PasteboardItem>& items) override;
+    std::optional<QString> string() const override;
+    bool setString(const QString& text) override;
+
+private:
+    void clipboardChanged();
+
+    long m_changeCount = 0;
+    bool m_writing = false;
+};

@@ -1,0 +1,155 @@
+#include "X11Workspace.h"
+
+#include <QCursor>
+#include <QDesktopServices>
+#include <QGuiApplication>
+#include <QScreen>
+
+#include "X11ApplicationIdentity.h"
+#include "X11FocusedWindow.h"
+
+namespace {
+
+// Cocoa-style desktop coordinates: y grows upward from the bottom of the primary screen.
+double flipY(double y) {
+    const QScreen* primary = QGuiApplication::primaryScreen();
+    const QRect reference = primary ? primary->geometry() : QRect();
+    return reference.y() + reference.height() - y;
+}
+
+void discardEvents(const X11Connection& connection) {
+    // Errors of requests whose replies we did not check wait in the queue.
+    while (xcb_generic_event_t* event = xcb_poll_for_event(connection.get())) {
+        std::free(event);
+    }
+}
+
+}  // namespace
+
+X11Workspace::X11Workspace(QObject* parent) : Workspace(parent) {
+    connect(qGuiApp, &QGuiApplication::applicationStateChanged, this,
+            [this](Qt::ApplicationState state) {
+                if (state == Qt::ApplicationActive) {
+                    emit becameActive();
+                }
+            });
+    if (!m_events.isValid() || !m_queries.isValid()) {
+        return;
+    }
+    m_activeWindowAtom = m_events.atom("_NET_ACTIVE_WINDOW");
+    const uint32_t rootEvents = XCB_EVENT_MASK_PROPERTY_CHANGE | XCB_EVENT_MASK_FOCUS_CHANGE;
+    xcb_change_window_attributes(m_events.get(), m_events.root(), XCB_CW_EVENT_MASK, &rootEvents);
+    m_notifier = std::make_unique<QSocketNotifier>(xcb_get_file_descriptor(m_events.get()),
+                                                   QSocketNotifier::Read);
+    connect(m_notifier.get(), &QSocketNotifier::activated, this, &X11Workspace::readEvents);
+    checkFocus();
+    discardEvents(m_events);
+}
+
+X11Workspace::~X11Workspace() = default;
+
+void X11Workspace::readEvents() {
+    // Checking the focus sends requests whose replies may bring more events: read to the end.
+    for (;;) {
+        bool relevant = false;
+        bool any = false;
+        while (xcb_generic_event_t* event = xcb_poll_for_event(m_events.get())) {
+            any = true;
+            const uint8_t type = event->response_type & 0x7f;
+            if (type == XCB_FOCUS_IN || type == XCB_FOCUS_OUT) {
+                relevant = true;
+            } else if (type == XCB_PROPERTY_NOTIFY) {
+                const auto* property = reinterpret_cast<xcb_property_notify_event_t*>(event);
+                relevant = relevant || property->atom == m_activeWindowAtom;
+            }
+            std::free(event);
+        }
+        if (!any) {
+            return;
+        }
+        if (relevant) {
+            checkFocus();
+        }
+    }
+}
+
+void X11Workspace::checkFocus() {
+    const std::optional<X11FocusedWindow> window = X11FocusedWindow::find(m_events);
+    watchFocusOf(window ? window->window : XCB_NONE);
+    if (!window) {
+        return;  // a moment without focus during a switch is not a change
+    }
+    const RunningApplication application = X11ApplicationIdentity::of(m_events, *window, m_entries);
+    if (m_frontmost != application) {
+        m_frontmost = application;
+        emit applicationActivated(application);
+    }
+}
+
+void X11Workspace::watchFocusOf(xcb_window_t window) {
+    if (window == m_watched) {
+        return;
+    }
+    // Focus leaving this window or anything inside it shows up here.
+    const uint32_t none = 0;
+    const uint32_t focus = XCB_EVENT_MASK_FOCUS_CHANGE;
+    if (m_watched != XCB_NONE) {
+        xcb_change_window_attributes(m_events.get(), m_watched, XCB_CW_EVENT_MASK, &none);
+    }
+    if (window != XCB_NONE) {
+        xcb_change_window_attributes(m_events.get(), window, XCB_CW_EVENT_MASK, &focus);
+    }
+    xcb_flush(m_events.get());
+    m_watched = window;
+}
+
+std::optional<RunningApplication> X11Workspace::frontmostApplication() const {
+    if (!m_queries.isValid()) {
+        return std::nullopt;
+    }
+    const std::optional<X11FocusedWindow> window = X11FocusedWindow::find(m_queries);
+    std::optional<RunningApplication> application;
+    if (window) {
+        application = X11ApplicationIdentity::of(m_queries, *window, m_entries);
+    }
+    discardEvents(m_queries);
+    return application;
+}
+
+RunningApplication X11Workspace::currentApplication() const {
+    RunningApplication self;
+    self.bundleIdentifier = QGuiApplication::desktopFileName();
+    if (self.bundleIdentifier.isEmpty()) {
+        self.bundleIdentifier = QCoreApplication::applicationName();
+    }
+    self.processIdentifier = QCoreApplication::applicationPid();
+    self.localizedName = QGuiApplication::applicationDisplayName();
+    return self;
+}
+
+bool X11Workspace::openUrl(const QUrl& url) {
+    return QDesktopServices::openUrl(url);
+}
+
+bool X11Workspace::openSettingsPane(SettingsPane) {
+    return false;
+}
+
+QList<QRectF> X11Workspace::screenFrames() const {
+    QList<QScreen*> screens = QGuiApplication::screens();
+    QScreen* primary = QGuiApplication::primaryScreen();
+    if (primary && screens.removeOne(primary)) {
+        screens.prepend(primary);
+    }
+    QList<QRectF> frames;
+    for (const QScreen* screen : screens) {
+        const QRect g = screen->geometry();
+        frames.append(QRectF(g.x(), flipY(g.y() + g.height()), g.width(), g.height()));
+    }
+    return frames;
+}
+
+QPointF X11Workspace::mouseLocation() const {
+    const QPoint position = QCursor::pos();
+    return {double(position.x()), flipY(position.y())};
+}
