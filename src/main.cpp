@@ -1,58 +1,89 @@
 #include <QCommandLineParser>
-#include <QCoreApplication>
+#include <QGuiApplication>
 
 #include "app/Application.h"
 #include "app/HeadlessOverlayWindow.h"
 #include "core/AppDelegate.h"
+#include "platform/Log.h"
 #include "platform/QtClock.h"
+#include "platform/Workspace.h"
 #include "platform/linux/InfoFileBundle.h"
+#include "platform/linux/LinuxServices.h"
 #include "platform/linux/XdgPaths.h"
 #include "platform/sim/SimDesktop.h"
+#include "platform/x11/X11Desktop.h"
 #include "service/Settings.h"
 #include "service/UserDefaults.h"
 
-int main(int argc, char** argv) {
-    QCoreApplication app(argc, argv);
-    QCoreApplication::setApplicationName(QStringLiteral("Voxlin"));
-    QCommandLineParser parser;
-    parser.addHelpOption();
-    const QCommandLineOption exitAfterLaunch(QStringLiteral("exit-after-launch"),
-                                             QStringLiteral("Start up, then quit (a smoke test)."));
-    parser.addOption(exitAfterLaunch);
-    parser.process(app);
+namespace {
 
-    // Keyboard, clipboard and the other desktop services are simulated until the desktop
-    // backends are wired in; time, paths, the network and the information file are real.
-    SimDesktop desktop;
-    QtClock clock;
-    XdgPaths paths;
-    InfoFileBundle bundle;
-    Platform platform{clock,
-                      desktop.events,
-                      desktop.tap,
-                      desktop.keys,
-                      desktop.pasteboard,
-                      desktop.accessibility,
-                      desktop.audio,
-                      desktop.workspace,
-                      desktop.sounds,
-                      desktop.notifications,
-                      desktop.network,
-                      desktop.loginItem,
-                      desktop.processes,
-                      bundle,
-                      paths};
-
-    UserDefaults defaults(paths.configHome() + QStringLiteral("/Voxlin"));
+// Builds the program over a desktop and runs the event loop.
+int run(QGuiApplication& app, Platform platform, bool exitAfterLaunch) {
+    UserDefaults defaults(platform.paths.configHome() + QStringLiteral("/Voxlin"));
     Settings settings(defaults);
     HeadlessOverlayWindow overlayWindow;
     Application application(platform, settings, overlayWindow);
     AppDelegate& controller = application.controller();
-    clock.post(&controller, [&] {
+    platform.clock.post(&controller, [&] {
         controller.applicationDidFinishLaunching();
-        if (parser.isSet(exitAfterLaunch)) {
-            clock.post(&controller, [] { QCoreApplication::quit(); });
+        if (exitAfterLaunch) {
+            platform.clock.post(&controller, [] { QCoreApplication::quit(); });
         }
     });
     return app.exec();
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    QGuiApplication app(argc, argv);
+    QCoreApplication::setApplicationName(QStringLiteral("Voxlin"));
+    QGuiApplication::setQuitOnLastWindowClosed(false);
+    QCommandLineParser parser;
+    parser.addHelpOption();
+    const QCommandLineOption exitAfterLaunch(QStringLiteral("exit-after-launch"),
+                                             QStringLiteral("Start up, then quit (a smoke test)."));
+    const QCommandLineOption simulated(
+        QStringLiteral("simulated-desktop"),
+        QStringLiteral("Run on a simulated keyboard, clipboard and microphone (for working on "
+                       "the program without a desktop)."));
+    parser.addOption(exitAfterLaunch);
+    parser.addOption(simulated);
+    parser.process(app);
+
+    QtClock clock;
+    XdgPaths paths;
+    InfoFileBundle bundle;
+
+    if (parser.isSet(simulated)) {
+        SimDesktop desktop;
+        return run(app,
+                   Platform{clock, desktop.events, desktop.tap, desktop.keys, desktop.pasteboard,
+                            desktop.accessibility, desktop.audio, desktop.workspace, desktop.sounds,
+                            desktop.notifications, desktop.network, desktop.loginItem,
+                            desktop.processes, bundle, paths},
+                   parser.isSet(exitAfterLaunch));
+    }
+
+    if (QGuiApplication::platformName() != QStringLiteral("xcb")) {
+        qCCritical(logGeneral).noquote()
+            << "Voxlin: this desktop is not X11 (DISPLAY unset or a Wayland session without "
+               "XWayland); start it with --simulated-desktop to try it without one.";
+        return 1;
+    }
+    X11Desktop x11(clock);
+    if (!x11.isUsable()) {
+        qCCritical(logGeneral).noquote() << "Voxlin: could not reach the X server's input "
+                                            "extensions (XInput 2.2 and XTEST are needed).";
+        return 1;
+    }
+    LinuxServices services(clock, paths, bundle, &X11Desktop::isTrusted);
+    QObject::connect(&services.wake, &LogindWakeWatcher::didWake, &x11.workspace(),
+                     &Workspace::didWake);
+    return run(app,
+               Platform{clock, x11.events(), x11.tap(), x11.keys(), x11.pasteboard(),
+                        services.accessibility, services.audio, x11.workspace(), services.sounds,
+                        services.notifications, services.network, services.loginItem,
+                        services.processes, bundle, paths},
+               parser.isSet(exitAfterLaunch));
 }
