@@ -10,11 +10,12 @@
 #include "core/AppNotifications.h"
 #include "core/AudioRecorder.h"
 #include "core/KeystrokeCatcher.h"
+#include "core/StatusMenu.h"
 #include "core/TextInserter.h"
 #include "core/ports/MainWindowPort.h"
 #include "core/ports/PolisherPort.h"
-#include "core/ports/StatusMenuPort.h"
 #include "platform/Paths.h"
+#include "selection/BrowserSite.h"
 #include "selection/CaretLocator.h"
 #include "selection/OverlayController.h"
 #include "service/AccountStore.h"
@@ -27,18 +28,10 @@
 
 namespace {
 
-// The main window, its menus and the polisher arrive with their own work; until then the
+// The main window and the polisher arrive with their own work; until then the
 // controller talks to these.
 struct NoWindow : MainWindowPort {
     void show(std::optional<MainSection>) override {}
-};
-struct NoMenu : StatusMenuPort {
-    void setUpMainMenu() override {}
-    void setUpMenu() override {}
-    void setIcon(bool, bool) override {}
-    void setPermissionItemVisible(bool) override {}
-    void enableCopyLast() override {}
-    void setPendingItem(const QString&, bool) override {}
 };
 struct NoPolisher : PolisherPort {
     bool isRunning() const override { return false; }
@@ -69,12 +62,19 @@ struct Application::Parts {
           overlay(p.clock, p.workspace, caret, window),
           account(auth, accountStore),
           access(caret, watcher),
+          site(p.accessibility),
           controller(p, settings,
                      AppDelegateParts{recorder, keystrokes, overlay, polisher, mainWindow, menu,
                                       inserter, events, account, sync, access, transcriber, backend,
                                       notifications}) {
         accountStore.forgetQueuedEvents = [this] {
             events.forgetQueuedEvents();
+        };
+        controller.isBrowser = [](const QString& id) {
+            return BrowserSite::browsers().contains(id);
+        };
+        controller.siteHost = [this](const RunningApplication& app) {
+            return site.host(app);
         };
     }
 
@@ -96,8 +96,9 @@ struct Application::Parts {
     OverlayController overlay;
     AccountSession account;
     AccessHelpers access;
+    BrowserSite site;
     NoWindow mainWindow;
-    NoMenu menu;
+    StatusMenu menu;
     NoPolisher polisher;
     AppNotifications notifications;
     AppDelegate controller;

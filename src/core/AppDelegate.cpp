@@ -31,8 +31,8 @@ void AppDelegate::applicationDidFinishLaunching() {
     m_parts.account.configure(
         m_platform.bundle.value(QStringLiteral("VoxlinClerkPublishableKey")).toString(),
         m_platform.bundle.bundleIdentifier());
-    m_parts.statusMenu.setUpMainMenu();
-    m_parts.statusMenu.setUpMenu();
+    setUpMainMenu();
+    setUpMenu();
     m_parts.mainWindow.show(std::nullopt);
 
     // Every binding goes through this object as context, so nothing runs once it is gone.

@@ -5,6 +5,7 @@
 #include <QPointer>
 #include <QString>
 #include <QStringList>
+#include <functional>
 #include <memory>
 #include <optional>
 
@@ -13,7 +14,9 @@
 #include "PendingRecordings.h"
 #include "Recording.h"
 #include "platform/Platform.h"
+#include "platform/RunningApplication.h"
 #include "platform/Subscription.h"
+#include "ports/StatusMenuPort.h"
 #include "service/Error.h"
 
 class Settings;
@@ -39,6 +42,44 @@ public:
     void retryPending(bool manual);
     /// The tray menu's action for saved recordings.
     void retryPendingFromMenu() { retryPending(true); }
+
+    /// Builds the main menu.
+    void setUpMainMenu();
+    /// Builds the tray item with its icon and menu.
+    void setUpMenu();
+    /// Shows whether the hotkeys work and whether (and in which mode) a recording runs:
+    /// "mic.fill" while recording, red or blue in prompt mode; else "mic" or "mic.slash".
+    void setIcon(bool recording, bool promptMode);
+    /// Runs before every opening of the tray menu: brings the saved-recordings item and the
+    /// item for the frontmost application or website up to date.
+    void menuWillOpen();
+    /// Puts the last inserted or polished text on the clipboard; nothing when there is none.
+    void copyLast();
+    /// Quits and starts the application again half a second later; quits even when the new
+    /// instance cannot be started.
+    void restart();
+    /// Ends the application.
+    void quit();
+    /// Shows the main window on its default page.
+    void openMainWindow();
+    /// Shows the main window on the dictation page.
+    void openSettings();
+    /// The user opened the application while it runs: with no window visible, shows the main
+    /// window. Always true.
+    bool applicationShouldHandleReopen(bool hasVisibleWindows);
+    /// Arms the access guide and opens the desktop's accessibility settings.
+    void fixAccessibility();
+    /// Asks for microphone access, or opens the desktop's microphone settings once the user
+    /// has decided.
+    void fixMicrophone();
+    /// Turns the hotkeys off in the application or website the tray item names, or on again
+    /// when they are off there.
+    void toggleDisabledInFrontApp();
+
+    /// The lower-case host of the page a browser shows, or none; set by the composition root.
+    std::function<std::optional<QString>(const RunningApplication&)> siteHost;
+    /// True for the application ids of the browsers whose page siteHost can find.
+    std::function<bool(const QString&)> isBrowser;
 
     HotkeyMonitor& hotkey() { return m_hotkey; }
     bool isRecording() const { return m_isRecording; }
@@ -97,6 +138,16 @@ private:
     void requestPermissions();
     void accessibilityGranted();
 
+    // Menus and exceptions.
+    void perform(MenuAction action);
+    void prepareDisableItem();
+    /// What the tray item for the frontmost application or website toggles.
+    struct DisableTarget {
+        enum class Kind { app, site } kind;
+        QString value;
+        bool disabled = false;
+    };
+
     QCoro::Task<> startServices();
 
     Platform m_platform;
@@ -114,4 +165,5 @@ private:
     bool m_isOnline = true;
     std::unique_ptr<Timer> m_pendingTimer;
     bool m_isRetryingPending = false;
+    std::optional<DisableTarget> m_disableTarget;
 };

@@ -1,8 +1,10 @@
 // Asking for the microphone and for keyboard access, and switching on once access exists.
 #include "AppDelegate.h"
+#include "Permissions.h"
 #include "platform/Accessibility.h"
 #include "platform/AudioInput.h"
 #include "platform/Clock.h"
+#include "platform/Workspace.h"
 #include "ports/AccessPort.h"
 #include "ports/KeystrokePort.h"
 #include "ports/StatusMenuPort.h"
@@ -41,9 +43,27 @@ void AppDelegate::accessibilityGranted() {
     m_parts.access.stopBlockedWatcher();
     m_parts.events.checkPermissions();
     m_hotkeyActive = true;
-    m_parts.statusMenu.setIcon(false, false);
+    setIcon(false, false);
     m_hotkey.start();
     if (!m_parts.keystrokes.isInstalled()) {
         m_parts.keystrokes.install();
     }
+}
+
+void AppDelegate::fixAccessibility() {
+    m_parts.access.armGuide();
+    m_platform.workspace.openSettingsPane(Workspace::SettingsPane::Accessibility);
+}
+
+void AppDelegate::fixMicrophone() {
+    QPointer<AppDelegate> self(this);
+    Permissions::fixMicrophone(m_platform.audio, m_platform.workspace, [self] {
+        if (self) {
+            self->m_platform.clock.post(self, [self] {
+                if (self) {
+                    self->m_parts.events.checkPermissions();
+                }
+            });
+        }
+    });
 }

@@ -70,7 +70,7 @@ void AppDelegate::startRecording() {
     m_parts.keystrokes.start();
     playSound(QStringLiteral("Tink"));
     const bool promptMode = m_hotkey.promptMode();
-    m_parts.statusMenu.setIcon(true, promptMode);
+    setIcon(true, promptMode);
     m_parts.overlay.show(promptMode);
     m_meterTimer = m_platform.clock.repeating(
         1.0 / 24, this, [this] { m_parts.overlay.pushLevel(m_parts.recorder.level()); });
@@ -83,13 +83,13 @@ void AppDelegate::setPromptMode(bool on) {
     }
     if (m_isRecording) {
         m_parts.overlay.setPromptMode(on);
-        m_parts.statusMenu.setIcon(true, on);
+        setIcon(true, on);
     }
 }
 
 std::optional<Recording> AppDelegate::stopRecorder() {
     m_meterTimer.reset();
-    m_parts.statusMenu.setIcon(false, false);
+    setIcon(false, false);
     if (!m_isRecording) {
         return std::nullopt;
     }

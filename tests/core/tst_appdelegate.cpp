@@ -70,9 +70,10 @@ private slots:
         f.desktop.clock.runPosted();
         QCOMPARE(f.log, (QStringList{
                             "events.launched", "account.configure pk_test_sim io.voxlin.Voxlin",
-                            "menu.setUpMainMenu", "menu.setUpMenu", "window.show default",
+                            "menu.setUpMainMenu", "menu.setUpMenu", "menu.icon mic.slash",
+                            "menu.pending Transcribe 0 saved recordings 0", "window.show default",
                             "menu.permissionItem 0", "watcher.stop", "events.checkPermissions",
-                            "menu.icon 0 0", "keystrokes.install",
+                            "menu.icon mic", "keystrokes.install",
                             "caret.prepare org.example.Editor", "account.start",
                             "events.checkPermissions",  // the microphone answer, a turn later
                         }));
@@ -100,7 +101,7 @@ private slots:
         f.desktop.advance(1.5);
         QVERIFY(f.controller.hotkeyActive());
         QVERIFY(!f.access.watching);
-        QVERIFY(f.log.contains("menu.icon 0 0"));
+        QVERIFY(f.log.contains("menu.icon mic"));
         f.holdOption();
         QVERIFY(f.controller.isRecording());
     }
@@ -110,8 +111,9 @@ private slots:
         f.launch();
         f.holdOption();
         QVERIFY(f.controller.isRecording());
-        QCOMPARE(f.log, (QStringList{"events.checkPermissions", "recorder.start",
-                                     "keystrokes.start", "menu.icon 1 0", "overlay.show plain"}));
+        QCOMPARE(f.log,
+                 (QStringList{"events.checkPermissions", "recorder.start", "keystrokes.start",
+                              "menu.icon mic.fill red", "overlay.show plain"}));
         QCOMPARE(f.desktop.sounds.played, (QList<QPair<QString, double>>{{"Tink", 0.3}}));
         const int before = f.overlay.levels;
         f.desktop.advance(1);
@@ -132,14 +134,14 @@ private slots:
         f.holdOption();
         f.desktop.press(ModifierFlag::Shift);
         QVERIFY(f.log.contains("overlay.promptMode 1"));
-        QVERIFY(f.log.contains("menu.icon 1 1"));
+        QVERIFY(f.log.contains("menu.icon mic.fill blue"));
         f.desktop.advance(0.3);
         f.desktop.release(ModifierFlag::Shift);
         f.desktop.advance(0.05);
         f.keystrokes.buffer = "Dear ";
         f.log.clear();
         f.desktop.release(ModifierFlag::Option);
-        QCOMPARE(f.log, (QStringList{"menu.icon 0 0", "keystrokes.stop", "recorder.stop",
+        QCOMPARE(f.log, (QStringList{"menu.icon mic", "keystrokes.stop", "recorder.stop",
                                      "overlay.working Transcribing…"}));
         QCOMPARE(f.desktop.sounds.names(), (QStringList{"Tink", "Pop"}));
         const int levels = f.overlay.levels;
@@ -162,7 +164,7 @@ private slots:
         f.keystrokes.buffer = "typed";
         f.log.clear();
         f.desktop.tapKey(KeyCode::Escape);
-        QCOMPARE(f.log, (QStringList{"menu.icon 0 0", "keystrokes.stop", "recorder.stop",
+        QCOMPARE(f.log, (QStringList{"menu.icon mic", "keystrokes.stop", "recorder.stop",
                                      "overlay.hide 0", "insert typed"}));
         QVERIFY(!QFile::exists(path));
         QCOMPARE(f.desktop.sounds.names(), QStringList{"Tink"});
@@ -240,7 +242,7 @@ private slots:
         QCOMPARE(std::get<double>(properties.value("error_code")), 1.0);
         QCOMPARE(std::get<bool>(properties.value("has_microphone")), false);
         QVERIFY(f.desktop.sounds.played.isEmpty());
-        QVERIFY(!f.log.contains("menu.icon 1 0"));
+        QVERIFY(!f.log.contains("menu.icon mic.fill red"));
     }
 
     void optionWhilePolishingIsIgnoredSilently() {

@@ -40,7 +40,8 @@ private slots:
         }
         f.account.signedIn = false;  // the run at launch only counts them
         f.controller.applicationDidFinishLaunching();
-        QCOMPARE(f.log.filter("menu.pending"), QStringList{item});
+        // Counted when the item is built, and again by the run at launch.
+        QCOMPARE(f.log.filter("menu.pending"), (QStringList{item, item}));
         QVERIFY(f.messages().isEmpty());
         QVERIFY(f.service.requests().isEmpty());
     }

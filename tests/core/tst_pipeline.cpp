@@ -125,7 +125,7 @@ private slots:
                     {"text", "hello"}, {"mode", mode}, {"source", "dictation"}, {"model", model}}));
         }
         const QStringList expected =
-            QStringList{"menu.icon 0 0"} + steps +
+            QStringList{"menu.icon mic"} + steps +
             QStringList{"menu.enableCopyLast", QString("events.dictationTyped %1").arg(promptMode)};
         QCOMPARE(f.log, expected);
     }

@@ -30,10 +30,12 @@ private:
 class FakeStatusMenu : public StatusMenuPort {
 public:
     explicit FakeStatusMenu(QStringList& log) : m_log(log) {}
-    void setUpMainMenu() override { m_log << QStringLiteral("menu.setUpMainMenu"); }
-    void setUpMenu() override { m_log << QStringLiteral("menu.setUpMenu"); }
-    void setIcon(bool recording, bool promptMode) override {
-        m_log << QStringLiteral("menu.icon %1 %2").arg(recording).arg(promptMode);
+    void setUpMainMenu(Handler) override { m_log << QStringLiteral("menu.setUpMainMenu"); }
+    void setUpMenu(Handler, std::function<void()>) override {
+        m_log << QStringLiteral("menu.setUpMenu");
+    }
+    void setIcon(const QString& symbol, const QString& tint) override {
+        m_log << QStringLiteral("menu.icon %1%2").arg(symbol, tint.isEmpty() ? "" : " " + tint);
     }
     void setPermissionItemVisible(bool visible) override {
         m_log << QStringLiteral("menu.permissionItem %1").arg(visible);
@@ -41,6 +43,9 @@ public:
     void enableCopyLast() override { m_log << QStringLiteral("menu.enableCopyLast"); }
     void setPendingItem(const QString& title, bool visible) override {
         m_log << QStringLiteral("menu.pending %1 %2").arg(title).arg(visible);
+    }
+    void setDisableItem(const QString& title, bool checked, bool visible) override {
+        m_log << QStringLiteral("menu.disableItem %1 %2 %3").arg(title).arg(checked).arg(visible);
     }
 
 private:
