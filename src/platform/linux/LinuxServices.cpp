@@ -1,0 +1,13 @@
+#include "LinuxServices.h"
+
+#include <QCoreApplication>
+
+#include "platform/BundleInfo.h"
+
+LinuxServices::LinuxServices(Clock& clock, const Paths& paths, const BundleInfo& bundle,
+                             std::function<bool()> inputTrusted)
+    : audio(clock),
+      accessibility(std::move(inputTrusted)),
+      notifications(clock, QCoreApplication::applicationName(), bundle.bundleIdentifier()),
+      loginItem(paths, bundle.bundleIdentifier(), bundle.executablePath(),
+                QCoreApplication::applicationName()) {}

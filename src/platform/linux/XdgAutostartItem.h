@@ -1,0 +1,35 @@
+#pragma once
+
+#include <QString>
+
+#include "platform/LoginItem.h"
+
+class Paths;
+
+// Starting the program at login through an XDG autostart entry,
+// $XDG_CONFIG_HOME/autostart/<application id>.desktop, which desktops run when the user logs in.
+class XdgAutostartItem : public LoginItem {
+public:
+    /// applicationId names the entry; executable is what it starts; name is shown in the
+    /// desktop's list of startup programs.
+    XdgAutostartItem(const Paths& paths, QString applicationId, QString executable, QString name);
+
+    /// Enabled while our entry exists and is not hidden; NotFound without an application id.
+    Status status() const override;
+    /// Writes the entry (atomically); false with a reason when it cannot.
+    bool registerItem(QString* error) override;
+    /// Removes the entry; an absent entry is success.
+    bool unregisterItem(QString* error) override;
+
+    /// Where the entry lives.
+    QString entryPath() const;
+    /// The Exec value that runs the program with no arguments, quoted and escaped for a
+    /// desktop entry; empty when the path cannot be written safely (control characters).
+    static QString execValue(const QString& executable);
+
+private:
+    const Paths& m_paths;
+    QString m_applicationId;
+    QString m_executable;
+    QString m_name;
+};
