@@ -13,11 +13,11 @@
 #include "core/StatusMenu.h"
 #include "core/TextInserter.h"
 #include "core/ports/MainWindowPort.h"
-#include "core/ports/PolisherPort.h"
 #include "platform/Paths.h"
 #include "selection/BrowserSite.h"
 #include "selection/CaretLocator.h"
 #include "selection/OverlayController.h"
+#include "selection/SelectionPolisher.h"
 #include "service/AccountStore.h"
 #include "service/AppEvents.h"
 #include "service/Backend.h"
@@ -28,20 +28,10 @@
 
 namespace {
 
-// The main window and the polisher arrive with their own work; until then the
-// controller talks to these.
+// The main window arrives with its own work; until then the controller talks to this.
 struct NoWindow : MainWindowPort {
     void show(std::optional<MainSection>) override {}
 };
-struct NoPolisher : PolisherPort {
-    bool isRunning() const override { return false; }
-    bool promptMode() const override { return false; }
-    void setPromptMode(bool) override {}
-    void cancelRequest() override {}
-    bool start(bool) override { return false; }
-    void cancel() override {}
-};
-
 }  // namespace
 
 struct Application::Parts {
@@ -63,6 +53,7 @@ struct Application::Parts {
           account(auth, accountStore),
           access(caret, watcher),
           site(p.accessibility),
+          polisher(p, overlay, inserter, backend, settings),
           controller(p, settings,
                      AppDelegateParts{recorder, keystrokes, overlay, polisher, mainWindow, menu,
                                       inserter, events, account, sync, access, transcriber, backend,
@@ -74,6 +65,9 @@ struct Application::Parts {
             return BrowserSite::browsers().contains(id);
         };
         controller.siteHost = [this](const RunningApplication& app) {
+            return site.host(app);
+        };
+        controller.hotkey().frontmostSiteHost = [this](const RunningApplication& app) {
             return site.host(app);
         };
     }
@@ -97,9 +91,9 @@ struct Application::Parts {
     AccountSession account;
     AccessHelpers access;
     BrowserSite site;
+    SelectionPolisher polisher;
     NoWindow mainWindow;
     StatusMenu menu;
-    NoPolisher polisher;
     AppNotifications notifications;
     AppDelegate controller;
 };

@@ -92,8 +92,20 @@ void SimDesktop::onChord(KeySynthesizer::Chord chord) {
     event.sourceUserData = KeyEventMarker::value;
     route(event);
     if (chord == KeySynthesizer::Chord::Paste) {
-        focusedText += pasteboard.string().value_or(QString());
+        paste(pasteboard.string().value_or(QString()));
     } else if (copyWorks && !selectedText.isEmpty()) {
         pasteboard.setString(selectedText);
     }
+}
+
+void SimDesktop::paste(const QString& text) {
+    // A selection within the field is replaced, as a real text field does; else the text
+    // lands at the end.
+    const qsizetype at = selectedText.isEmpty() ? -1 : focusedText.indexOf(selectedText);
+    if (at < 0) {
+        focusedText += text;
+        return;
+    }
+    focusedText.replace(at, selectedText.size(), text);
+    selectedText.clear();
 }

@@ -14,6 +14,7 @@
 #include "SimProcessLauncher.h"
 #include "SimSoundPlayer.h"
 #include "SimUserNotifications.h"
+#include "SimWindowList.h"
 #include "SimWorkspace.h"
 #include "platform/Platform.h"
 
@@ -65,10 +66,13 @@ public:
     SimProcessLauncher processes;
     SimBundleInfo bundle;
     SimPaths paths;
+    /// The windows on screen, which the access guide follows.
+    SimWindowList windows;
 
     /// What the focused text field holds: typed characters and pasted text.
     QString focusedText;
-    /// The focused field's selection, copied by the copy chord.
+    /// The focused field's selection, copied by the copy chord. When it is part of
+    /// focusedText a paste replaces it (its first occurrence) and the selection collapses.
     QString selectedText;
     /// When false the focused application ignores the copy chord.
     bool copyWorks = true;
@@ -76,6 +80,7 @@ public:
 private:
     void route(const InputEvent& event);
     void onChord(KeySynthesizer::Chord chord);
+    void paste(const QString& text);
 
     std::uint64_t m_flags = 0;
 };
