@@ -1,0 +1,157 @@
+// Starting, stopping and the edges of the HTTP side.
+#include <QProcess>
+#include <QRegularExpression>
+#include <QSignalSpy>
+#include <QTcpSocket>
+#include <QtTest>
+
+#include "AppSide.h"
+#include "GatedTranscriber.h"
+#include "ServerFixture.h"
+#include "TestWav.h"
+#include "auth/TaskWait.h"
+#include "service/TransportError.h"
+
+namespace {
+
+const QString email = QStringLiteral("ada@example.com");
+const QString password = QStringLiteral("correct horse");
+
+QString writeRecording(QTemporaryDir& dir) {
+    const QString path = dir.filePath(QStringLiteral("recording.wav"));
+    QFile file(path);
+    file.open(QIODevice::WriteOnly);
+    file.write(TestWav::speech(1));
+    return path;
+}
+
+}  // namespace
+
+class TstServerLifecycle : public QObject {
+    Q_OBJECT
+
+private slots:
+    void stopFinishesRequestsInFlight();
+    void anAnswerForAClientThatLeftIsDropped();
+    void anOversizedUploadIsRefusedBeforeItArrives();
+    void theExecutableShowsItsOptionsAndStopsOnSigterm();
+};
+
+void TstServerLifecycle::stopFinishesRequestsInFlight() {
+    auto gate = std::make_shared<GatedTranscriber>();
+    ServerFixture service({}, Engines{gate, nullptr});
+    AppSide app(service.server().publishableKey(), service.baseUrl());
+    QVERIFY(app.enrol(email, password));
+    const QString token = app.sessionToken();
+
+    std::optional<Result<QString>> inFlight;
+    [](QCoro::Task<Result<QString>> task, std::optional<Result<QString>>& out) -> QCoro::Task<> {
+        out.emplace(co_await task);
+    }(app.backend->transcribe(writeRecording(service.dir), QString(), {}, std::nullopt), inFlight);
+    QTRY_COMPARE(gate->started(), 1);
+
+    QSignalSpy stopped(&service.server(), &Server::stopped);
+    service.server().stop();
+    // No new connection is taken.
+    QtHttpTransport late;
+    HttpRequest request;
+    request.url = QUrl(service.baseUrl() + QStringLiteral("/settings"));
+    request.setHeader("Authorization", "Bearer " + token.toLatin1());
+    const auto refused = awaitTask(late.send(request, CancelToken()));
+    QVERIFY(!refused);
+    QVERIFY(TransportError::isTransport(refused.error()));
+    QCOMPARE(stopped.count(), 0);
+
+    gate->release();
+    QTRY_VERIFY(inFlight.has_value());
+    QVERIFY(*inFlight);
+    QCOMPARE(**inFlight, QStringLiteral("let through"));
+    QTRY_COMPARE(stopped.count(), 1);
+}
+
+void TstServerLifecycle::anAnswerForAClientThatLeftIsDropped() {
+    auto gate = std::make_shared<GatedTranscriber>();
+    ServerFixture service({}, Engines{gate, nullptr});
+    AppSide app(service.server().publishableKey(), service.baseUrl());
+    QVERIFY(app.enrol(email, password));
+
+    CancelToken cancel;
+    std::optional<Result<QString>> abandoned;
+    [](QCoro::Task<Result<QString>> task, std::optional<Result<QString>>& out) -> QCoro::Task<> {
+        out.emplace(co_await task);
+    }(app.backend->transcribe(writeRecording(service.dir), QString(), {}, std::nullopt, cancel),
+                                                                               abandoned);
+    QTRY_COMPARE(gate->started(), 1);
+    cancel.cancel();
+    QTRY_VERIFY(abandoned.has_value());
+    QVERIFY(!*abandoned);
+
+    gate->release();
+    QTRY_VERIFY(!service.logLines().filter(QStringLiteral("(client gone)")).isEmpty());
+    QCOMPARE(service.server().inFlight(), 0);
+    QVERIFY(awaitTask(app.backend->settings()));
+}
+
+void TstServerLifecycle::anOversizedUploadIsRefusedBeforeItArrives() {
+    ServerFixture service([](ServerConfig& config) { config.maxAudioBytes = 64 * 1024; });
+    QTcpSocket socket;
+    socket.connectToHost(QHostAddress::LocalHost, service.server().port());
+    QVERIFY(socket.waitForConnected(5000));
+    socket.write(
+        "POST /transcribe HTTP/1.1\r\nHost: 127.0.0.1\r\nContent-Type: audio/wav\r\n"
+        "Content-Length: 50000000\r\n\r\n" +
+        QByteArray(4096, 'x'));
+    QByteArray answer;
+    QTRY_VERIFY_WITH_TIMEOUT((answer += socket.readAll()).contains("}"), 10000);
+    QVERIFY2(answer.startsWith("HTTP/1.1 413 "), answer.constData());
+    const QByteArray expected = "{\"error\":\"The upload is too large";
+    QVERIFY(answer.contains(expected));
+}
+
+void TstServerLifecycle::theExecutableShowsItsOptionsAndStopsOnSigterm() {
+    QProcess help;
+    help.start(QStringLiteral(VOXLIN_SERVER_BINARY), {QStringLiteral("--help")});
+    QVERIFY(help.waitForFinished(10000));
+    QCOMPARE(help.exitCode(), 0);
+    const QString options = QString::fromUtf8(help.readAllStandardOutput());
+    for (const char* option :
+         {"--config", "--listen", "--port", "--data-dir", "--database", "--clerk-frontend-api",
+          "--transcription-engine", "--engine-queue", "--max-audio-seconds", "--max-audio-bytes"}) {
+        QVERIFY2(options.contains(QLatin1String(option)), option);
+    }
+
+    QProcess wrong;
+    wrong.start(QStringLiteral(VOXLIN_SERVER_BINARY),
+                {QStringLiteral("--port"), QStringLiteral("x")});
+    QVERIFY(wrong.waitForFinished(10000));
+    QCOMPARE(wrong.exitCode(), 2);
+
+    QTemporaryDir dir;
+    QProcess server;
+    server.start(QStringLiteral(VOXLIN_SERVER_BINARY),
+                 {"--port", "0", "--data-dir", dir.path(), "--log-file", "-",
+                  "--transcription-engine", "scripted", "--rewrite-engine", "rules"});
+    QByteArray log;
+    const QRegularExpression listening(QStringLiteral("Listening on 127\\.0\\.0\\.1:([0-9]+)"));
+    QTRY_VERIFY_WITH_TIMEOUT(
+        listening.match(QString::fromUtf8(log += server.readAllStandardError())).hasMatch(), 20000);
+    const QString port = listening.match(QString::fromUtf8(log)).captured(1);
+
+    QtHttpTransport transport;
+    HttpRequest request;
+    request.url = QUrl(QStringLiteral("http://127.0.0.1:%1/settings").arg(port));
+    const auto answer = awaitTask(transport.send(request, CancelToken()));
+    QVERIFY(answer);
+    QCOMPARE(answer->status, 401);
+
+    server.terminate();
+    QTRY_COMPARE_WITH_TIMEOUT(server.state(), QProcess::NotRunning, 20000);
+    QCOMPARE(server.exitStatus(), QProcess::NormalExit);
+    QCOMPARE(server.exitCode(), 0);
+    log += server.readAllStandardError();
+    QVERIFY(log.contains("GET /settings 401"));
+    QVERIFY(log.contains("Stopped."));
+}
+
+QTEST_GUILESS_MAIN(TstServerLifecycle)
+#include "tst_serverlifecycle.moc"
