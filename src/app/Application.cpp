@@ -14,8 +14,11 @@
 #include "core/TextInserter.h"
 #include "core/ports/MainWindowPort.h"
 #include "platform/Paths.h"
+#include "platform/WindowList.h"
+#include "selection/AccessibilityGuide.h"
 #include "selection/BrowserSite.h"
 #include "selection/CaretLocator.h"
+#include "selection/GuidePanel.h"
 #include "selection/OverlayController.h"
 #include "selection/SelectionPolisher.h"
 #include "service/AccountStore.h"
@@ -31,6 +34,20 @@ namespace {
 // The main window arrives with its own work; until then the controller talks to this.
 struct NoWindow : MainWindowPort {
     void show(std::optional<MainSection>) override {}
+};
+// The guide's windows and the desktop's window list arrive with their own work; until then
+// the guide finds no settings window and shows nothing.
+struct NoGuidePanel : GuidePanel {
+    QRectF frame() const override { return m_frame; }
+    void setFrame(const QRectF& frame) override { m_frame = frame; }
+    void orderFront() override {}
+    void orderOut() override {}
+    void setIgnoresMouseEvents(bool) override {}
+    QRectF m_frame;
+};
+struct NoWindowList : WindowList {
+    std::optional<QList<Window>> onScreenWindows() const override { return std::nullopt; }
+    QList<QRectF> visibleFrames() const override { return {}; }
 };
 }  // namespace
 
@@ -51,7 +68,8 @@ struct Application::Parts {
           caret(p.accessibility, p.workspace),
           overlay(p.clock, p.workspace, caret, window),
           account(auth, accountStore),
-          access(caret, watcher),
+          guide(p.clock, p.workspace, p.accessibility, windowList, events, guideCard, guideCoach),
+          access(caret, guide, watcher),
           site(p.accessibility),
           polisher(p, overlay, inserter, backend, settings),
           controller(p, settings,
@@ -89,6 +107,10 @@ struct Application::Parts {
     CaretLocator caret;
     OverlayController overlay;
     AccountSession account;
+    NoGuidePanel guideCard;
+    NoGuidePanel guideCoach;
+    NoWindowList windowList;
+    AccessibilityGuide guide;
     AccessHelpers access;
     BrowserSite site;
     SelectionPolisher polisher;

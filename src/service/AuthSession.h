@@ -1,8 +1,8 @@
 #pragma once
 
+#include <qcorotask.h>
 #include <QObject>
 #include <optional>
-#include <qcorotask.h>
 
 #include "AuthUser.h"
 #include "Result.h"

@@ -10,12 +10,16 @@ private slots:
         QTest::addColumn<QString>("expected");
         QTest::newRow("settings app") << "Allow microphone access in System Settings"
                                       << "Allow microphone access in Settings";
-        QTest::newRow("glyph key") << "Hold ⌥ Option to dictate" << "Hold Alt to dictate";
+        QTest::newRow("glyph key") << "Hold ⌥ Option to dictate"
+                                   << "Hold Alt to dictate";
         QTest::newRow("bare keys") << "Hold Option, or Control over a selection"
                                    << "Hold Alt, or Ctrl over a selection";
-        QTest::newRow("chord") << "Press ⌘V to paste" << "Press Ctrl+V to paste";
-        QTest::newRow("system name") << "macOS asks once" << "your desktop asks once";
-        QTest::newRow("words inside words stay") << "Optional Controls" << "Optional Controls";
+        QTest::newRow("chord") << "Press ⌘V to paste"
+                               << "Press Ctrl+V to paste";
+        QTest::newRow("system name") << "macOS asks once"
+                                     << "your desktop asks once";
+        QTest::newRow("words inside words stay") << "Optional Controls"
+                                                 << "Optional Controls";
         QTest::newRow("nothing to change") << "Sign in to Voxlin to dictate"
                                            << "Sign in to Voxlin to dictate";
     }

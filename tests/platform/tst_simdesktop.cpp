@@ -29,8 +29,10 @@ private slots:
         SimDesktop desktop;
         QStringList seen;
         const EventMask mask = eventMaskBit(InputEventType::FlagsChanged);
-        auto global = desktop.events.addGlobalMonitor(mask, [&](const InputEvent&) { seen << "global"; });
-        auto local = desktop.events.addLocalMonitor(mask, [&](const InputEvent&) { seen << "local"; });
+        auto global =
+            desktop.events.addGlobalMonitor(mask, [&](const InputEvent&) { seen << "global"; });
+        auto local =
+            desktop.events.addLocalMonitor(mask, [&](const InputEvent&) { seen << "local"; });
         desktop.press(ModifierFlag::Option);
         desktop.workspace.activate(desktop.workspace.self);
         desktop.release(ModifierFlag::Option);

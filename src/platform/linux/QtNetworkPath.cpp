@@ -8,8 +8,7 @@ QtNetworkPath::QtNetworkPath(QObject* parent) : NetworkPath(parent) {
     // NetworkManager's backend first; without NetworkManager, any that knows reachability
     // (GLib's network monitor).
     if (!QNetworkInformation::instance() && !QNetworkInformation::loadDefaultBackend() &&
-        !QNetworkInformation::loadBackendByFeatures(
-            QNetworkInformation::Feature::Reachability)) {
+        !QNetworkInformation::loadBackendByFeatures(QNetworkInformation::Feature::Reachability)) {
         qCInfo(logGeneral) << "no network information backend; treating the network as up";
         return;
     }
