@@ -9,6 +9,7 @@
 #include "core/AppNotifications.h"
 #include "core/AudioRecorder.h"
 #include "core/KeystrokeCatcher.h"
+#include "core/StatusMenu.h"
 #include "core/TextInserter.h"
 #include "core/ports/AccessPort.h"
 #include "core/ports/MainWindowPort.h"
@@ -53,14 +54,6 @@ struct Polisher : PolisherPort {
 struct Window : MainWindowPort {
     void show(std::optional<MainSection>) override {}
 };
-struct Menu : StatusMenuPort {
-    void setUpMainMenu() override {}
-    void setUpMenu() override {}
-    void setIcon(bool, bool) override {}
-    void setPermissionItemVisible(bool) override {}
-    void enableCopyLast() override {}
-    void setPendingItem(const QString&, bool) override {}
-};
 struct Events : UsageEventsPort {
     void launched() override {}
     void start() override {}
@@ -102,7 +95,7 @@ void releaseToPaste(benchmark::State& state) {
     Overlay overlay;
     Polisher polisher;
     Window window;
-    Menu menu;
+    StatusMenu menu;
     Account account;
     Sync sync;
     Access access;
