@@ -4,7 +4,7 @@ set -euo pipefail
 
 packages=(
   g++ cmake ninja-build pkg-config clang-format clang libclang-rt-14-dev git
-  qt6-base-dev qt6-base-dev-tools qcoro-qt6-dev
+  qt6-base-dev qt6-base-dev-tools qcoro-qt6-dev fonts-material-design-icons-iconfont
   libbenchmark-dev
   qtkeychain-qt6-dev libssl-dev
   qt6-httpserver-dev libsodium-dev libqt6sql6-sqlite libqt6sql6-psql
@@ -12,9 +12,11 @@ packages=(
   pocketsphinx-testdata flite sox
   libxcb1-dev libxcb-xinput-dev libxcb-xtest0-dev libxcb-xkb-dev libxkbcommon-dev
   libxkbcommon-x11-dev
+  qt6-declarative-dev qml6-module-qtqml qml6-module-qtquick qml6-module-qtquick-window
   xvfb openbox dbus-daemon dbus-bin at-spi2-core pulseaudio pulseaudio-utils dunst procps
   x11-utils x11-xkb-utils xdotool xterm mousepad xclip
   qt6-multimedia-dev libatspi2.0-dev libglib2.0-dev espeak-ng
+  desktop-file-utils
 )
 
 missing=()

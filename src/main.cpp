@@ -1,11 +1,14 @@
+#include <QApplication>
 #include <QCommandLineParser>
-#include <QGuiApplication>
+
+#include <optional>
 
 #include "app/Application.h"
 #include "app/HeadlessOverlayWindow.h"
 #include "core/AppDelegate.h"
 #include "platform/Log.h"
 #include "platform/QtClock.h"
+#include "platform/WindowList.h"
 #include "platform/Workspace.h"
 #include "platform/linux/InfoFileBundle.h"
 #include "platform/linux/LinuxServices.h"
@@ -14,15 +17,32 @@
 #include "platform/x11/X11Desktop.h"
 #include "service/Settings.h"
 #include "service/UserDefaults.h"
+#include "window/QuickOverlayWindow.h"
+#include "window/TrayIcon.h"
 
 namespace {
 
-// Builds the program over a desktop and runs the event loop.
-int run(QGuiApplication& app, Platform platform, bool exitAfterLaunch) {
+// Builds the program over a desktop and runs the event loop; withTray puts its item in the
+// desktop's tray, drawnPill shows the pill on screen.
+int run(QApplication& app, Platform platform, bool exitAfterLaunch, bool withTray, bool drawnPill,
+        WindowList* windowList = nullptr) {
     UserDefaults defaults(platform.paths.configHome() + QStringLiteral("/Voxlin"));
     Settings settings(defaults);
-    HeadlessOverlayWindow overlayWindow;
-    Application application(platform, settings, overlayWindow);
+    HeadlessOverlayWindow headlessPill;
+    std::optional<QuickOverlayWindow> pill;
+    if (drawnPill) {
+        pill.emplace();
+    }
+    OverlayWindow& overlayWindow = pill ? static_cast<OverlayWindow&>(*pill) : headlessPill;
+    Application application(platform, settings, overlayWindow, windowList);
+    if (pill) {
+        pill->bind(application.overlayModel());
+    }
+    std::optional<TrayIcon> tray;
+    if (withTray) {
+        tray.emplace(application.statusItem());
+        tray->show();
+    }
     AppDelegate& controller = application.controller();
     platform.clock.post(&controller, [&] {
         controller.applicationDidFinishLaunching();
@@ -36,7 +56,7 @@ int run(QGuiApplication& app, Platform platform, bool exitAfterLaunch) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    QGuiApplication app(argc, argv);
+    QApplication app(argc, argv);
     QCoreApplication::setApplicationName(QStringLiteral("Voxlin"));
     QGuiApplication::setQuitOnLastWindowClosed(false);
     QCommandLineParser parser;
@@ -54,6 +74,11 @@ int main(int argc, char** argv) {
     QtClock clock;
     XdgPaths paths;
     InfoFileBundle bundle;
+    // Our windows then carry the same id as the desktop entry, the autostart entry and the
+    // exceptions list, whether or not the program is installed.
+    if (!bundle.bundleIdentifier().isEmpty()) {
+        QGuiApplication::setDesktopFileName(bundle.bundleIdentifier());
+    }
 
     if (parser.isSet(simulated)) {
         SimDesktop desktop;
@@ -62,7 +87,7 @@ int main(int argc, char** argv) {
                             desktop.accessibility, desktop.audio, desktop.workspace, desktop.sounds,
                             desktop.notifications, desktop.network, desktop.loginItem,
                             desktop.processes, bundle, paths},
-                   parser.isSet(exitAfterLaunch));
+                   parser.isSet(exitAfterLaunch), false, false);
     }
 
     if (QGuiApplication::platformName() != QStringLiteral("xcb")) {
@@ -85,5 +110,5 @@ int main(int argc, char** argv) {
                         services.accessibility, services.audio, x11.workspace(), services.sounds,
                         services.notifications, services.network, services.loginItem,
                         services.processes, bundle, paths},
-               parser.isSet(exitAfterLaunch));
+               parser.isSet(exitAfterLaunch), true, true, &x11.windowList());
 }

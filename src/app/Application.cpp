@@ -35,8 +35,8 @@ namespace {
 struct NoWindow : MainWindowPort {
     void show(std::optional<MainSection>) override {}
 };
-// The guide's windows and the desktop's window list arrive with their own work; until then
-// the guide finds no settings window and shows nothing.
+// The guide's windows arrive with their own work; until then, and on desktops whose windows
+// cannot be listed, the guide finds no settings window and shows nothing.
 struct NoGuidePanel : GuidePanel {
     QRectF frame() const override { return m_frame; }
     void setFrame(const QRectF& frame) override { m_frame = frame; }
@@ -52,7 +52,7 @@ struct NoWindowList : WindowList {
 }  // namespace
 
 struct Application::Parts {
-    Parts(Platform p, Settings& settings, OverlayWindow& window)
+    Parts(Platform p, Settings& settings, OverlayWindow& window, WindowList* windows)
         : secretsFile(FileSecretStore::defaultPath(p.paths.dataHome())),
           secrets(keyring, secretsFile),
           auth(transport, secrets, p.clock, Backend::userAgentFor(p.bundle)),
@@ -68,7 +68,8 @@ struct Application::Parts {
           caret(p.accessibility, p.workspace),
           overlay(p.clock, p.workspace, caret, window),
           account(auth, accountStore),
-          guide(p.clock, p.workspace, p.accessibility, windowList, events, guideCard, guideCoach),
+          guide(p.clock, p.workspace, p.accessibility, windows ? *windows : windowList, events,
+                guideCard, guideCoach),
           access(caret, guide, watcher),
           site(p.accessibility),
           polisher(p, overlay, inserter, backend, settings),
@@ -120,11 +121,20 @@ struct Application::Parts {
     AppDelegate controller;
 };
 
-Application::Application(Platform platform, Settings& settings, OverlayWindow& overlayWindow)
-    : m_parts(std::make_unique<Parts>(platform, settings, overlayWindow)) {}
+Application::Application(Platform platform, Settings& settings, OverlayWindow& overlayWindow,
+                         WindowList* windowList)
+    : m_parts(std::make_unique<Parts>(platform, settings, overlayWindow, windowList)) {}
 
 Application::~Application() = default;
 
 AppDelegate& Application::controller() {
     return m_parts->controller;
+}
+
+OverlayModel& Application::overlayModel() {
+    return m_parts->overlay.model();
+}
+
+StatusMenuModel& Application::statusItem() {
+    return *m_parts->menu.statusItem();
 }

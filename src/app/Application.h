@@ -6,17 +6,26 @@
 
 class AppDelegate;
 class Settings;
+class OverlayModel;
 class OverlayWindow;
+class StatusMenuModel;
+class WindowList;
 
 // The composition root: builds every long-lived object of the program over a desktop and
 // hands them to the controller.
 class Application {
 public:
-    /// overlayWindow: the desktop's pill window (drawn or headless).
-    Application(Platform platform, Settings& settings, OverlayWindow& overlayWindow);
+    /// overlayWindow: the desktop's pill window (drawn or headless); windowList: the
+    /// desktop's windows, or none when it cannot list them.
+    Application(Platform platform, Settings& settings, OverlayWindow& overlayWindow,
+                WindowList* windowList = nullptr);
     ~Application();
 
     AppDelegate& controller();
+    /// What the pill shows, for the desktop's pill view.
+    OverlayModel& overlayModel();
+    /// The tray item's model, for the desktop's tray view.
+    StatusMenuModel& statusItem();
 
 private:
     struct Parts;

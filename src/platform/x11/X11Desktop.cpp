@@ -7,6 +7,7 @@
 #include "X11KeystrokeTap.h"
 #include "X11Pasteboard.h"
 #include "X11PrimarySelection.h"
+#include "X11WindowList.h"
 #include "X11Workspace.h"
 
 X11Desktop::X11Desktop(Clock& clock)
@@ -16,7 +17,8 @@ X11Desktop::X11Desktop(Clock& clock)
       m_primary(std::make_unique<X11PrimarySelection>(clock)),
       m_keys(std::make_unique<X11KeySynthesizer>(clock, *m_ledger, *m_primary)),
       m_pasteboard(std::make_unique<X11Pasteboard>()),
-      m_workspace(std::make_unique<X11Workspace>()) {}
+      m_workspace(std::make_unique<X11Workspace>()),
+      m_windowList(std::make_unique<X11WindowList>()) {}
 
 X11Desktop::~X11Desktop() = default;
 
@@ -46,4 +48,8 @@ Pasteboard& X11Desktop::pasteboard() {
 
 Workspace& X11Desktop::workspace() {
     return *m_workspace;
+}
+
+WindowList& X11Desktop::windowList() {
+    return *m_windowList;
 }

@@ -7,6 +7,7 @@ class EventMonitor;
 class KeySynthesizer;
 class KeystrokeTap;
 class Pasteboard;
+class WindowList;
 class Workspace;
 class X11EventMonitor;
 class X11KeyLedger;
@@ -14,6 +15,7 @@ class X11KeySynthesizer;
 class X11KeystrokeTap;
 class X11Pasteboard;
 class X11PrimarySelection;
+class X11WindowList;
 class X11Workspace;
 
 // The X11 backend's keyboard, clipboard and workspace services, wired together: the key
@@ -36,6 +38,8 @@ public:
     KeySynthesizer& keys();
     Pasteboard& pasteboard();
     Workspace& workspace();
+    /// The top-level windows on screen.
+    WindowList& windowList();
 
 private:
     std::unique_ptr<X11KeyLedger> m_ledger;
@@ -45,4 +49,5 @@ private:
     std::unique_ptr<X11KeySynthesizer> m_keys;
     std::unique_ptr<X11Pasteboard> m_pasteboard;
     std::unique_ptr<X11Workspace> m_workspace;
+    std::unique_ptr<X11WindowList> m_windowList;
 };

@@ -1,0 +1,103 @@
+#include "QuickOverlayWindow.h"
+
+#include <QGuiApplication>
+#include <QPainterPath>
+#include <QQmlProperty>
+#include <QQuickItem>
+#include <QQuickView>
+#include <QRegion>
+#include <QScreen>
+
+#include "CompositorProbe.h"
+#include "selection/OverlayModel.h"
+
+namespace {
+
+// Desktop frames grow upward from the bottom of the primary screen; Qt's grow downward.
+double flipY(double y) {
+    const QScreen* primary = QGuiApplication::primaryScreen();
+    const QRect reference = primary ? primary->geometry() : QRect();
+    return reference.y() + reference.height() - y;
+}
+
+}  // namespace
+
+QuickOverlayWindow::QuickOverlayWindow(QObject* parent) : QObject(parent) {
+    // A small pill needs no GPU: the software renderer starts faster and keeps alpha.
+    QQuickWindow::setGraphicsApi(QSGRendererInterface::Software);
+    m_view = std::make_unique<QQuickView>();
+    // ToolTip and BypassWindowManagerHint make it override-redirect, so no window manager
+    // frames, focuses or lists it; the pointer and the keyboard go to what lies beneath.
+    m_view->setFlags(Qt::ToolTip | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint |
+                     Qt::WindowDoesNotAcceptFocus | Qt::WindowTransparentForInput |
+                     Qt::BypassWindowManagerHint);
+    QSurfaceFormat format = m_view->format();
+    format.setAlphaBufferSize(8);
+    m_view->setFormat(format);
+    m_view->setColor(Qt::transparent);
+    m_view->setResizeMode(QQuickView::SizeRootObjectToView);
+    m_view->resize(420, 96);
+}
+
+void QuickOverlayWindow::bind(OverlayModel& model) {
+    m_view->setInitialProperties({{QStringLiteral("overlay"), QVariant::fromValue(&model)}});
+    m_view->setSource(QUrl(QStringLiteral("qrc:/voxlin/window/OverlayView.qml")));
+    // Without a compositor translucent pixels come out black, so a shape cuts the window
+    // down to the capsule.
+    QQuickItem* root = m_view->rootObject();
+    if (root && !CompositorProbe::isCompositing()) {
+        QQmlProperty(root, QStringLiteral("capsuleRect"))
+            .connectNotifySignal(this, SLOT(updateMask()));
+        updateMask();
+    }
+}
+
+QuickOverlayWindow::~QuickOverlayWindow() = default;
+
+QRectF QuickOverlayWindow::frame() const {
+    return m_frame;
+}
+
+void QuickOverlayWindow::setFrame(const QRectF& frame) {
+    m_frame = frame;
+    const QRect geometry =
+        QRectF(frame.x(), flipY(frame.y() + frame.height()), frame.width(), frame.height())
+            .toRect();
+    m_view->setGeometry(geometry);
+    if (m_view->isVisible()) {
+        m_view->raise();
+    }
+}
+
+void QuickOverlayWindow::show() {
+    m_view->setVisible(true);
+    // Stays-on-top is only a hint; without a window manager only raising keeps it above.
+    m_view->raise();
+}
+
+void QuickOverlayWindow::orderOut() {
+    m_view->setVisible(false);
+}
+
+bool QuickOverlayWindow::isVisible() const {
+    return m_view->isVisible();
+}
+
+QWindow* QuickOverlayWindow::window() const {
+    return m_view.get();
+}
+
+void QuickOverlayWindow::updateMask() {
+    QQuickItem* root = m_view->rootObject();
+    if (!root) {
+        return;
+    }
+    const QRectF capsule = root->property("capsuleRect").toRectF();
+    if (capsule.isEmpty()) {
+        return;
+    }
+    QPainterPath path;
+    const double radius = capsule.height() / 2;
+    path.addRoundedRect(capsule, radius, radius);
+    m_view->setMask(QRegion(path.toFillPolygon().toPolygon()));
+}

@@ -1,0 +1,46 @@
+#pragma once
+
+#include <QObject>
+#include <QRectF>
+#include <QWindow>
+#include <memory>
+
+#include "selection/OverlayWindow.h"
+
+class OverlayModel;
+class QQuickView;
+
+// The pill on X11: a Qt Quick window the window manager leaves alone (override-redirect),
+// never focused and transparent to the pointer, drawing OverlayView.qml from the model.
+class QuickOverlayWindow : public QObject, public OverlayWindow {
+    Q_OBJECT
+public:
+    /// An empty window; bind() gives it the model to draw.
+    explicit QuickOverlayWindow(QObject* parent = nullptr);
+    ~QuickOverlayWindow() override;
+
+    /// Loads the view over the model, which must outlive this window. Once only.
+    void bind(OverlayModel& model);
+
+    /// The window's current frame, y growing upward from the primary screen's bottom.
+    QRectF frame() const override;
+    /// Moves and resizes the window; the frame is in y-up desktop coordinates.
+    void setFrame(const QRectF& frame) override;
+    /// Maps the window on top of the others without taking the focus.
+    void show() override;
+    /// Unmaps the window.
+    void orderOut() override;
+    /// True while the window is mapped.
+    bool isVisible() const override;
+
+    /// The native window, for checks against the display server.
+    QWindow* window() const;
+
+private slots:
+    // Cuts the window to the capsule the view draws.
+    void updateMask();
+
+private:
+    std::unique_ptr<QQuickView> m_view;
+    QRectF m_frame;
+};

@@ -1,0 +1,38 @@
+#pragma once
+
+#include <QIcon>
+#include <QMenu>
+#include <QObject>
+#include <QSystemTrayIcon>
+
+class MenuItemModel;
+class StatusMenuModel;
+
+// The tray item over the status menu model: a StatusNotifierItem, or an XEmbed icon where only
+// that host exists. Its menu and icon follow the model; choosing an entry triggers the item.
+class TrayIcon : public QObject {
+    Q_OBJECT
+public:
+    /// Builds the menu and icon from model; nothing is shown until show().
+    explicit TrayIcon(StatusMenuModel& model, QObject* parent = nullptr);
+
+    /// Shows the item once it has an icon, when the desktop has a tray host; logs otherwise.
+    void show();
+
+    /// The menu as rendered from the model.
+    QMenu* menu() { return &m_menu; }
+    /// The icon currently shown (null while the model has none).
+    QIcon icon() const { return m_tray.icon(); }
+    /// Draws a status symbol ("mic", "mic.fill", "mic.slash") tinted "red", "blue" or plain.
+    static QIcon renderSymbol(const QString& symbol, const QString& tint);
+
+private:
+    void rebuildMenu();
+    void addItem(MenuItemModel* item);
+    void updateIcon();
+
+    StatusMenuModel& m_model;
+    QMenu m_menu;
+    QSystemTrayIcon m_tray;
+    bool m_wanted = false;
+};

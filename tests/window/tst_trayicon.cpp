@@ -1,0 +1,142 @@
+#include <QAction>
+#include <QSignalSpy>
+#include <QTest>
+
+#include <functional>
+
+#include "core/StatusMenuModel.h"
+#include "window/TrayIcon.h"
+
+namespace {
+
+/// One row per action: "title [shortcut]", "-" for a separator, then "(hidden)" when not shown
+/// or "(off)" when disabled, and "(checked)" when marked.
+QStringList rows(QMenu& menu) {
+    QStringList result;
+    for (const QAction* action : menu.actions()) {
+        QString row = action->isSeparator() ? QStringLiteral("-") : action->text();
+        if (!action->shortcut().isEmpty()) {
+            row += QStringLiteral(" [%1]").arg(action->shortcut().toString());
+        }
+        // Qt reports a hidden action as disabled too, so "(off)" is only read from shown ones.
+        if (!action->isVisible()) {
+            row += QStringLiteral(" (hidden)");
+        } else if (!action->isEnabled()) {
+            row += QStringLiteral(" (off)");
+        }
+        if (action->isChecked()) {
+            row += QStringLiteral(" (checked)");
+        }
+        result << row;
+    }
+    return result;
+}
+
+QImage imageOf(const QIcon& icon) {
+    return icon.pixmap(32, 32).toImage();
+}
+
+// The model is filled after the view exists, as the controller does at launch.
+struct Fixture {
+    StatusMenuModel model;
+    TrayIcon tray{model};
+    MenuItemModel* alpha = model.menu()->add(QStringLiteral("alpha"), QStringLiteral("Alpha"),
+                                             QStringLiteral("Ctrl+Q"));
+    MenuItemModel* beta = [this] {
+        model.menu()->addSeparator();
+        return model.menu()->add(QStringLiteral("beta"), QStringLiteral("Beta"));
+    }();
+
+    QAction* action(int index) { return tray.menu()->actions().at(index); }
+};
+
+}  // namespace
+
+using Change = std::function<void(MenuItemModel&)>;
+Q_DECLARE_METATYPE(Change)
+
+class TrayIconTest : public QObject {
+    Q_OBJECT
+private slots:
+    void theMenuFollowsTheModelInOrder() {
+        Fixture f;
+        QCOMPARE(rows(*f.tray.menu()), QStringList({QStringLiteral("Alpha [Ctrl+Q]"),
+                                                    QStringLiteral("-"), QStringLiteral("Beta")}));
+    }
+
+    void anItemChangeUpdatesItsAction_data() {
+        QTest::addColumn<Change>("change");
+        QTest::addColumn<QString>("row");
+        QTest::newRow("title") << Change([](MenuItemModel& i) { i.setTitle("Omega"); }) << "Omega";
+        QTest::newRow("disabled") << Change([](MenuItemModel& i) { i.setEnabled(false); })
+                                  << "Beta (off)";
+        QTest::newRow("hidden") << Change([](MenuItemModel& i) { i.setVisible(false); })
+                                << "Beta (hidden)";
+        QTest::newRow("checked") << Change([](MenuItemModel& i) { i.setChecked(true); })
+                                 << "Beta (checked)";
+        QTest::newRow("unchecked again") << Change([](MenuItemModel& i) {
+            i.setChecked(true);
+            i.setChecked(false);
+        }) << "Beta";
+    }
+
+    void anItemChangeUpdatesItsAction() {
+        QFETCH(Change, change);
+        QFETCH(QString, row);
+        Fixture f;
+        change(*f.beta);
+        QCOMPARE(rows(*f.tray.menu()).at(2), row);
+        QCOMPARE(f.action(2)->isCheckable(), f.beta->isChecked());
+    }
+
+    void choosingAnActionTriggersItsItem() {
+        Fixture f;
+        QSignalSpy chosen(f.model.menu(), &MenuModel::triggered);
+        f.action(2)->trigger();
+        QCOMPARE(chosen.count(), 1);
+        QCOMPARE(chosen.at(0).at(0).toString(), QStringLiteral("beta"));
+    }
+
+    void choosingACheckedActionKeepsTheModelsState() {
+        Fixture f;
+        f.beta->setChecked(true);
+        f.action(2)->trigger();
+        QVERIFY(f.action(2)->isChecked());
+    }
+
+    void openingTheMenuTellsTheModel() {
+        Fixture f;
+        QSignalSpy opening(&f.model, &StatusMenuModel::menuWillOpen);
+        emit f.tray.menu()->aboutToShow();
+        QCOMPARE(opening.count(), 1);
+    }
+
+    void theIconFollowsSymbolAndTint() {
+        Fixture f;
+        QVERIFY(f.tray.icon().isNull());
+        f.model.setIcon(QStringLiteral("mic"));
+        const QIcon plain = f.tray.icon();
+        QVERIFY(!plain.isNull());
+        f.model.setIcon(QStringLiteral("mic.slash"));
+        QVERIFY(f.tray.icon().cacheKey() != plain.cacheKey());
+        QVERIFY(imageOf(f.tray.icon()) != imageOf(plain));
+        f.model.setIcon(QStringLiteral("mic.fill"));
+        const QIcon filled = f.tray.icon();
+        f.model.setTint(QStringLiteral("red"));
+        const QIcon red = f.tray.icon();
+        f.model.setTint(QStringLiteral("blue"));
+        QVERIFY(imageOf(red) != imageOf(filled));
+        QVERIFY(imageOf(f.tray.icon()) != imageOf(red));
+    }
+
+    void withoutATrayHostNothingIsShown() {
+        Fixture f;
+        f.model.setIcon(QStringLiteral("mic"));
+        QTest::ignoreMessage(QtInfoMsg,
+                             "No system tray on this desktop; the tray item is not shown.");
+        f.tray.show();
+    }
+};
+
+QTEST_MAIN(TrayIconTest)
+#include "tst_trayicon.moc"
