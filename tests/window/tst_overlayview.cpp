@@ -1,3 +1,4 @@
+#include <QAnimationDriver>
 #include <QDir>
 #include <QImage>
 #include <QQuickView>
@@ -6,6 +7,19 @@
 #include "selection/OverlayModel.h"
 
 namespace {
+
+// Drives QML animations on a clock the test moves, so pictures do not depend on real time.
+class ManualAnimationDriver : public QAnimationDriver {
+public:
+    void advanceBy(qint64 ms) {
+        m_elapsed += ms;
+        advance();
+    }
+    qint64 elapsed() const override { return m_elapsed; }
+
+private:
+    qint64 m_elapsed = 0;
+};
 
 // The dark pixels of a picture drawn over white: the capsule and what it holds.
 QRect darkArea(const QImage& image) {
@@ -41,10 +55,16 @@ class TestOverlayView : public QObject {
 private:
     OverlayModel* m_model = nullptr;
     QQuickView* m_view = nullptr;
+    ManualAnimationDriver m_animations;
 
-    // Lets bindings and animations settle, then grabs the view and keeps the picture.
+    // Lets animations run to their end in steps of one frame, then grabs the view and keeps
+    // the picture.
     QImage render(const QString& name) {
-        QTest::qWait(400);
+        for (int frame = 0; frame < 60; ++frame) {
+            // Animations start their timers on a posted event; no time passes here.
+            QCoreApplication::processEvents();
+            m_animations.advanceBy(16);
+        }
         QImage image = m_view->grabWindow();
         QDir().mkpath(QStringLiteral(VOXLIN_ARTEFACTS));
         image.save(QStringLiteral(VOXLIN_ARTEFACTS "/%1.png").arg(name));
@@ -52,6 +72,8 @@ private:
     }
 
 private slots:
+    void initTestCase() { m_animations.install(); }
+
     void init() {
         m_model = new OverlayModel(this);
         m_model->setVisible(true);
