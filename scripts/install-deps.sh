@@ -16,7 +16,7 @@ packages=(
   xvfb openbox dbus-daemon dbus-bin at-spi2-core pulseaudio pulseaudio-utils dunst procps
   x11-utils x11-xkb-utils xdotool xterm mousepad xclip
   qt6-multimedia-dev libatspi2.0-dev libglib2.0-dev espeak-ng
-  desktop-file-utils
+  desktop-file-utils qml6-module-qtqml-workerscript x11-xserver-utils dbus-x11
 )
 
 missing=()
