@@ -2,6 +2,7 @@
 # Builds the libFuzzer targets with clang in build/fuzz and runs each one briefly.
 # Exits non-zero when a target crashes; the crashing input is left in build/fuzz/artifacts.
 # Usage: scripts/fuzz.sh [seconds per target, default 20]
+# The seed is fixed (VOXLIN_FUZZ_SEED, default 1) so that a test run is repeatable.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -32,7 +33,7 @@ for entry in "${targets[@]}"; do
   mkdir -p "$work"
   echo "== $target (${seconds}s)"
   # New inputs go to the work corpus; the seeds in the repository are only read.
-  "$build/$target" -max_total_time="$seconds" -runs=10000000 -max_len=4096 -timeout=10 \
+  "$build/$target" -seed="${VOXLIN_FUZZ_SEED:-1}" -max_total_time="$seconds" -runs=10000000 -max_len=4096 -timeout=10 \
     -print_final_stats=1 -artifact_prefix="$build/artifacts/$target-" "$work" "$seeds"
 done
 echo "== fuzzing found no crash"
