@@ -1,0 +1,51 @@
+#include "QmlTypes.h"
+
+#include <QDirIterator>
+#include <QFile>
+#include <QFileInfo>
+#include <QQmlEngine>
+#include <QUrl>
+
+namespace {
+
+constexpr const char* moduleName = "Voxlin.Ui";
+
+bool isSingleton(const QString& path) {
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) && file.readLine().startsWith("pragma Singleton");
+}
+
+void registerViews() {
+    QDirIterator files(QStringLiteral(":/voxlin/window"), {QStringLiteral("*.qml")}, QDir::Files,
+                       QDirIterator::Subdirectories);
+    while (files.hasNext()) {
+        const QFileInfo file(files.next());
+        // The pill's own parts sit at the top and are found by their folder.
+        if (file.path() == QStringLiteral(":/voxlin/window")) {
+            continue;
+        }
+        const QUrl url(QStringLiteral("qrc") + file.filePath());
+        const QByteArray name = file.baseName().toUtf8();
+        if (isSingleton(file.filePath())) {
+            qmlRegisterSingletonType(url, moduleName, 1, 0, name.constData());
+        } else {
+            qmlRegisterType(url, moduleName, 1, 0, name.constData());
+        }
+    }
+}
+
+void registerCppTypes() {
+    // View-side C++ types join here, e.g.
+    // qmlRegisterType<FlowLayoutItem>(moduleName, 1, 0, "FlowLayout");
+}
+
+}  // namespace
+
+void registerQmlTypes() {
+    static const bool registered = [] {
+        registerViews();
+        registerCppTypes();
+        return true;
+    }();
+    Q_UNUSED(registered);
+}
