@@ -20,6 +20,7 @@ const std::vector<Replacement>& table() {
             {"⌘ Command", "Super"},
             {"⌘V", "Ctrl+V"},
             {"⌘C", "Ctrl+C"},
+            {"⌘Z", "Ctrl+Z"},
             {"\\bSystem Settings\\b", "Settings"},
             {"\\bmacOS\\b", "your desktop"},
             {"\\bOption\\b", "Alt"},

@@ -16,6 +16,8 @@ private slots:
                                    << "Hold Alt, or Ctrl over a selection";
         QTest::newRow("chord") << "Press ⌘V to paste"
                                << "Press Ctrl+V to paste";
+        QTest::newRow("undo chord") << "⌘Z brings it back"
+                                    << "Ctrl+Z brings it back";
         QTest::newRow("system name") << "macOS asks once"
                                      << "your desktop asks once";
         QTest::newRow("words inside words stay") << "Optional Controls"
