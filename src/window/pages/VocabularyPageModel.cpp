@@ -1,0 +1,209 @@
+#include "VocabularyPageModel.h"
+
+#include <QSet>
+#include <QTextBoundaryFinder>
+
+#include "platform/Clock.h"
+#include "service/Settings.h"
+#include "service/UserDefaults.h"
+
+namespace {
+
+// Characters that could read as markup to the transcription service.
+const QString removedCharacters = QStringLiteral("<>{}[]\\");
+const QString tooLongEnd =
+    QStringLiteral("” is too long. Keep entries to 5 words and under 50 characters.");
+const QString fullMessage =
+    QStringLiteral("Your vocabulary is full. Remove a word to add another.");
+const QString alreadyOne = QStringLiteral("That's already in your vocabulary.");
+const QString alreadySeveral = QStringLiteral("Those are already in your vocabulary.");
+constexpr int quotedCharacters = 30;
+constexpr double justAddedLifetime = 1.0;
+
+bool isHorizontalSpace(QChar c) {
+    return c == QLatin1Char('\t') || c.category() == QChar::Separator_Space;
+}
+
+bool isLineBreak(QChar c) {
+    return c == QLatin1Char('\n') || c == QLatin1Char('\r');
+}
+
+QString trimmedHorizontally(const QString& text) {
+    qsizetype begin = 0;
+    qsizetype end = text.size();
+    while (begin < end && isHorizontalSpace(text.at(begin))) {
+        ++begin;
+    }
+    while (end > begin && isHorizontalSpace(text.at(end - 1))) {
+        --end;
+    }
+    return text.mid(begin, end - begin);
+}
+
+// The draft's pieces, cleaned, in order; a pasted "\r\n" only leaves an empty piece between.
+QStringList candidates(const QString& draft) {
+    QStringList result;
+    qsizetype start = 0;
+    for (qsizetype i = 0; i <= draft.size(); ++i) {
+        if (i < draft.size() && draft.at(i) != QLatin1Char(',') && !isLineBreak(draft.at(i))) {
+            continue;
+        }
+        QString piece = draft.mid(start, i - start);
+        piece.removeIf([](QChar c) { return removedCharacters.contains(c); });
+        piece = trimmedHorizontally(piece);
+        if (!piece.isEmpty()) {
+            result.append(piece);
+        }
+        start = i + 1;
+    }
+    return result;
+}
+
+qsizetype graphemeCount(const QString& text) {
+    QTextBoundaryFinder finder(QTextBoundaryFinder::Grapheme, text);
+    qsizetype count = 0;
+    while (finder.toNextBoundary() != -1) {
+        ++count;
+    }
+    return count;
+}
+
+// The first user-perceived characters, never half of one.
+QString leadingCharacters(const QString& text, int count) {
+    QTextBoundaryFinder finder(QTextBoundaryFinder::Grapheme, text);
+    for (int i = 0; i < count; ++i) {
+        if (finder.toNextBoundary() == -1) {
+            return text;
+        }
+    }
+    return text.left(finder.position());
+}
+
+bool isTooLong(const QString& entry) {
+    return graphemeCount(entry) > VocabularyPageModel::maximumCharacters ||
+           entry.split(QLatin1Char(' '), Qt::SkipEmptyParts).size() >
+               VocabularyPageModel::maximumWords;
+}
+
+}  // namespace
+
+VocabularyPageModel::VocabularyPageModel(Settings& settings, Clock& clock, QObject* parent)
+    : QObject(parent), m_settings(settings), m_clock(clock) {
+    connect(&settings.defaults(), &UserDefaults::changed, this, [this](const QString& key) {
+        if (key == SettingsKey::keywords) {
+            emit entriesChanged();
+        }
+    });
+}
+
+VocabularyPageModel::~VocabularyPageModel() = default;
+
+QString VocabularyPageModel::keywordsText() const {
+    return m_settings.defaults().string(SettingsKey::keywords).value_or(QString());
+}
+
+void VocabularyPageModel::setKeywordsText(const QString& text) {
+    if (text == keywordsText()) {
+        return;
+    }
+    m_settings.defaults().setValue(SettingsKey::keywords, text);
+}
+
+QStringList VocabularyPageModel::entries() const {
+    return Settings::vocabulary(keywordsText());
+}
+
+void VocabularyPageModel::setDraft(const QString& draft) {
+    if (draft == m_draft) {
+        return;
+    }
+    m_draft = draft;
+    emit draftChanged();
+    if (!draft.isEmpty()) {
+        setProblem({});
+    }
+}
+
+bool VocabularyPageModel::canAdd() const {
+    return std::any_of(m_draft.begin(), m_draft.end(),
+                       [](QChar c) { return c != QLatin1Char(' ') && c != QLatin1Char('\t'); });
+}
+
+void VocabularyPageModel::add() {
+    const QStringList pieces = candidates(m_draft);
+    if (pieces.isEmpty()) {
+        return;
+    }
+    setProblem({});
+    QStringList current = entries();
+    const qsizetype originalCount = current.size();
+    QSet<QString> seen;
+    for (const QString& entry : current) {
+        seen.insert(entry.toLower());
+    }
+    QStringList added;
+    for (const QString& candidate : pieces) {
+        if (isTooLong(candidate)) {
+            // Nothing of this draft is kept, not even the entries before this one.
+            setProblem(QStringLiteral("“") + leadingCharacters(candidate, quotedCharacters) +
+                       tooLongEnd);
+            return;
+        }
+        if (current.size() >= maximumEntries) {
+            setProblem(fullMessage);
+            break;
+        }
+        const QString folded = candidate.toLower();
+        if (seen.contains(folded)) {
+            continue;
+        }
+        current.append(candidate);
+        seen.insert(folded);
+        added.append(candidate);
+    }
+    if (current.size() <= originalCount) {
+        if (m_problem.isEmpty()) {
+            setProblem(pieces.size() == 1 ? alreadyOne : alreadySeveral);
+        }
+        return;
+    }
+    setJustAdded(added);
+    m_settings.defaults().setValue(SettingsKey::keywords, current.join(QLatin1Char('\n')));
+    setDraft({});
+    emit focusEntryField();
+    std::erase_if(m_clearers, [](const auto& timer) { return !timer->isValid(); });
+    m_clearers.push_back(m_clock.singleShot(justAddedLifetime, this, [this] { setJustAdded({}); }));
+}
+
+void VocabularyPageModel::remove(const QString& word) {
+    QStringList rest = entries();
+    rest.removeAll(word);
+    m_settings.defaults().setValue(SettingsKey::keywords, rest.join(QLatin1Char('\n')));
+    setProblem({});
+}
+
+double VocabularyPageModel::chipDelay(const QString& word) const {
+    const qsizetype place = m_justAdded.indexOf(word);
+    return place < 0 ? 0.0 : 0.05 * static_cast<double>(place);
+}
+
+void VocabularyPageModel::appear() {
+    setDraft({});
+    setProblem({});
+}
+
+void VocabularyPageModel::setProblem(const QString& problem) {
+    if (problem == m_problem) {
+        return;
+    }
+    m_problem = problem;
+    emit problemChanged();
+}
+
+void VocabularyPageModel::setJustAdded(const QStringList& words) {
+    if (words == m_justAdded) {
+        return;
+    }
+    m_justAdded = words;
+    emit justAddedChanged();
+}
