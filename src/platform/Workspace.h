@@ -26,6 +26,9 @@ public:
     virtual bool openSettingsPane(SettingsPane pane) = 0;
     /// Screen frames in desktop coordinates with y growing upward; the first is the main one.
     virtual QList<QRectF> screenFrames() const = 0;
+    /// Per screen, in the order of screenFrames(), the part windows may use (without panels
+    /// and docks), in the same coordinates; the whole screen where the desktop does not say.
+    virtual QList<QRectF> visibleFrames() const { return screenFrames(); }
     /// The pointer position in the same coordinates.
     virtual QPointF mouseLocation() const = 0;
 

@@ -130,18 +130,20 @@ void OverlayController::reposition() {
     const QRectF anchor = m_caret ? *m_caret : QRectF(m_workspace.mouseLocation(), QSizeF(0, 0));
     const double gapBelow = m_caret ? gapBelowCaret : gapBelowPointer;
 
-    // The work area of the screen under the anchor; unbounded when there is no screen.
+    // The work area of the screen under the anchor (without panels); unbounded when there is
+    // no screen.
     const QList<QRectF> screens = m_workspace.screenFrames();
+    const QList<QRectF> visible = m_workspace.visibleFrames();
     std::optional<QRectF> area;
     const QRectF grown = anchor.adjusted(-1, -1, 1, 1);
-    for (const QRectF& screen : screens) {
-        if (screen.intersects(grown)) {
-            area = screen;
+    for (qsizetype i = 0; i < screens.size(); ++i) {
+        if (screens[i].intersects(grown)) {
+            area = visible.value(i, screens[i]);
             break;
         }
     }
     if (!area && !screens.isEmpty()) {
-        area = screens.first();
+        area = visible.value(0, screens.first());
     }
     constexpr double infinity = std::numeric_limits<double>::infinity();
     const double areaMinX = area ? area->x() : -infinity;

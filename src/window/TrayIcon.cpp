@@ -55,8 +55,19 @@ TrayIcon::TrayIcon(StatusMenuModel& model, QObject* parent) : QObject(parent), m
 
 void TrayIcon::show() {
     if (!QSystemTrayIcon::isSystemTrayAvailable()) {
-        qCInfo(logGeneral) << "No system tray on this desktop; the tray item is not shown.";
+        if (!m_hostWatcher) {
+            qCInfo(logGeneral) << "No system tray on this desktop yet; the tray item shows when "
+                                  "one starts.";
+            m_hostWatcher = std::make_unique<TrayHostWatcher>();
+            connect(m_hostWatcher.get(), &TrayHostWatcher::hostMayHaveAppeared, this,
+                    &TrayIcon::show);
+        }
         return;
+    }
+    if (m_hostWatcher) {
+        qCInfo(logGeneral) << "A system tray appeared; the tray item is shown.";
+        // Not from inside its own signal.
+        m_hostWatcher.release()->deleteLater();
     }
     m_wanted = true;
     m_tray.setVisible(!m_tray.icon().isNull());

@@ -4,6 +4,9 @@
 #include <QMenu>
 #include <QObject>
 #include <QSystemTrayIcon>
+#include <memory>
+
+#include "TrayHostWatcher.h"
 
 class MenuItemModel;
 class StatusMenuModel;
@@ -16,8 +19,11 @@ public:
     /// Builds the menu and icon from model; nothing is shown until show().
     explicit TrayIcon(StatusMenuModel& model, QObject* parent = nullptr);
 
-    /// Shows the item once it has an icon, when the desktop has a tray host; logs otherwise.
+    /// Shows the item once it has an icon, when the desktop has a tray host; otherwise logs
+    /// and shows it as soon as a host appears.
     void show();
+    /// True while no tray host exists and the item waits for one.
+    bool isWaitingForHost() const { return m_hostWatcher != nullptr; }
 
     /// The menu as rendered from the model.
     QMenu* menu() { return &m_menu; }
@@ -35,4 +41,5 @@ private:
     QMenu m_menu;
     QSystemTrayIcon m_tray;
     bool m_wanted = false;
+    std::unique_ptr<TrayHostWatcher> m_hostWatcher;
 };

@@ -1,3 +1,4 @@
+#include <xcb/xcb.h>
 #include <QSignalSpy>
 #include <QTest>
 
@@ -10,6 +11,35 @@
 namespace {
 
 constexpr int wait = 10000;
+
+xcb_atom_t atom(xcb_connection_t* c, const char* name) {
+    xcb_intern_atom_reply_t* reply =
+        xcb_intern_atom_reply(c, xcb_intern_atom(c, 0, quint16(strlen(name)), name), nullptr);
+    const xcb_atom_t result = reply ? reply->atom : xcb_atom_t(XCB_ATOM_NONE);
+    free(reply);
+    return result;
+}
+
+// A panel along the top edge of the screen, reserving its height through a strut as desktop
+// panels do; the window manager then shrinks its work area.
+xcb_window_t mapTopPanel(xcb_connection_t* c, quint32 height) {
+    const xcb_screen_t* screen = xcb_setup_roots_iterator(xcb_get_setup(c)).data;
+    const xcb_window_t panel = xcb_generate_id(c);
+    xcb_create_window(c, XCB_COPY_FROM_PARENT, panel, screen->root, 0, 0, screen->width_in_pixels,
+                      quint16(height), 0, XCB_WINDOW_CLASS_INPUT_OUTPUT, screen->root_visual, 0,
+                      nullptr);
+    const xcb_atom_t dock = atom(c, "_NET_WM_WINDOW_TYPE_DOCK");
+    xcb_change_property(c, XCB_PROP_MODE_REPLACE, panel, atom(c, "_NET_WM_WINDOW_TYPE"),
+                        XCB_ATOM_ATOM, 32, 1, &dock);
+    const quint32 strut[12] = {0, 0, height, 0, 0, 0, 0, 0, 0, screen->width_in_pixels - 1u, 0, 0};
+    xcb_change_property(c, XCB_PROP_MODE_REPLACE, panel, atom(c, "_NET_WM_STRUT_PARTIAL"),
+                        XCB_ATOM_CARDINAL, 32, 12, strut);
+    xcb_change_property(c, XCB_PROP_MODE_REPLACE, panel, atom(c, "_NET_WM_STRUT"),
+                        XCB_ATOM_CARDINAL, 32, 4, strut);
+    xcb_map_window(c, panel);
+    xcb_flush(c);
+    return panel;
+}
 
 }  // namespace
 
@@ -103,6 +133,22 @@ private slots:
         QVERIFY(DesktopApps::xdotool(
             {QStringLiteral("mousemove"), QStringLiteral("100"), QStringLiteral("200")}));
         QTRY_COMPARE_WITH_TIMEOUT(workspace().mouseLocation(), QPointF(100, 600), wait);
+    }
+
+    void visibleFramesLeaveOutPanels() {
+        const QList<QRectF> whole{QRectF(0, 0, 1280, 800)};
+        QCOMPARE(workspace().visibleFrames(), whole);
+        xcb_connection_t* c = xcb_connect(nullptr, nullptr);
+        QVERIFY(!xcb_connection_has_error(c));
+        const xcb_window_t panel = mapTopPanel(c, 30);
+        // Upward coordinates: the panel takes the top of the screen.
+        QTRY_COMPARE_WITH_TIMEOUT(workspace().visibleFrames(),
+                                  (QList<QRectF>{QRectF(0, 0, 1280, 770)}), wait);
+        QCOMPARE(workspace().screenFrames(), whole);
+        xcb_destroy_window(c, panel);
+        xcb_flush(c);
+        QTRY_COMPARE_WITH_TIMEOUT(workspace().visibleFrames(), whole, wait);
+        xcb_disconnect(c);
     }
 };
 

@@ -275,6 +275,35 @@ private slots:
         QCOMPARE(desk.model.placeBelow(), below);
     }
 
+    // Panels and docks take their part of the screen away from the pill.
+    void placementKeepsToTheVisibleFrame_data() {
+        QTest::addColumn<QList<QRectF>>("visible");
+        QTest::addColumn<QRectF>("caret");
+        QTest::addColumn<QPointF>("origin");
+        QTest::addColumn<bool>("below");
+        const QRectF nearTop(500, 960, 1, 18);
+        QTest::newRow("no panel: above the caret")
+            << QList<QRectF>{} << nearTop << QPointF(290.5, 966) << false;
+        QTest::newRow("top panel: under the caret")
+            << QList<QRectF>{QRectF(0, 0, 1920, 1040)} << nearTop << QPointF(290.5, 876) << true;
+        QTest::newRow("dock on the left: 110 past its edge")
+            << QList<QRectF>{QRectF(60, 0, 1860, 1080)} << QRectF(50, 500, 1, 18)
+            << QPointF(-50, 506) << false;
+    }
+    void placementKeepsToTheVisibleFrame() {
+        QFETCH(QList<QRectF>, visible);
+        QFETCH(QRectF, caret);
+        QFETCH(QPointF, origin);
+        QFETCH(bool, below);
+        Desk desk;
+        desk.desktop.workspace.screens = {QRectF(0, 0, 1920, 1080)};
+        desk.desktop.workspace.visible = visible;
+        desk.setCaret(caret);
+        desk.controller->show(false);
+        QCOMPARE(desk.window.frame(), QRectF(origin, QSizeF(420, 96)));
+        QCOMPARE(desk.model.placeBelow(), below);
+    }
+
     void stepsDueAfterTheControllerIsGoneDoNothing() {
         Desk desk;
         desk.setCaret(std::nullopt);

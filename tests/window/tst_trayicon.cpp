@@ -132,9 +132,10 @@ private slots:
     void withoutATrayHostNothingIsShown() {
         Fixture f;
         f.model.setIcon(QStringLiteral("mic"));
-        QTest::ignoreMessage(QtInfoMsg,
-                             "No system tray on this desktop; the tray item is not shown.");
+        QTest::ignoreMessage(
+            QtInfoMsg, "No system tray on this desktop yet; the tray item shows when one starts.");
         f.tray.show();
+        QVERIFY(f.tray.isWaitingForHost());
     }
 };
 

@@ -13,6 +13,8 @@ public:
     bool openUrl(const QUrl& url) override;
     bool openSettingsPane(SettingsPane pane) override;
     QList<QRectF> screenFrames() const override { return screens; }
+    /// The visible frames set, else the whole screens.
+    QList<QRectF> visibleFrames() const override { return visible.isEmpty() ? screens : visible; }
     QPointF mouseLocation() const override { return mouse; }
 
     /// Brings an application to the front and announces it.
@@ -26,6 +28,7 @@ public:
     QList<QUrl> openedUrls;
     QList<SettingsPane> openedPanes;
     QList<QRectF> screens;
+    QList<QRectF> visible;
     QPointF mouse;
 
 private:

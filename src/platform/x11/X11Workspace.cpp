@@ -4,6 +4,7 @@
 #include <QDesktopServices>
 #include <QGuiApplication>
 #include <QScreen>
+#include <cstring>
 
 #include "X11ApplicationIdentity.h"
 #include "X11FocusedWindow.h"
@@ -145,6 +146,32 @@ QList<QRectF> X11Workspace::screenFrames() const {
     for (const QScreen* screen : screens) {
         const QRect g = screen->geometry();
         frames.append(QRectF(g.x(), flipY(g.y() + g.height()), g.width(), g.height()));
+    }
+    return frames;
+}
+
+QList<QRectF> X11Workspace::visibleFrames() const {
+    QList<QRectF> frames = screenFrames();
+    // A window manager that died leaves its last work area behind.
+    if (!m_queries.isValid() || !X11FocusedWindow::windowManagerRunning(m_queries)) {
+        return frames;
+    }
+    const auto areas = m_queries.property(m_queries.root(), m_queries.atom("_NET_WORKAREA"));
+    const auto desktop =
+        m_queries.cardinal(m_queries.root(), m_queries.atom("_NET_CURRENT_DESKTOP"));
+    discardEvents(m_queries);
+    const qsizetype offset = qsizetype(desktop.value_or(0)) * 4 * qsizetype(sizeof(quint32));
+    if (!areas || areas->size() < offset + 4 * qsizetype(sizeof(quint32))) {
+        return frames;
+    }
+    quint32 v[4];
+    std::memcpy(v, areas->constData() + offset, sizeof v);
+    const QRectF area(v[0], flipY(double(v[1]) + v[3]), v[2], v[3]);
+    for (QRectF& frame : frames) {
+        const QRectF visible = frame.intersected(area);
+        if (!visible.isEmpty()) {
+            frame = visible;
+        }
     }
     return frames;
 }

@@ -26,6 +26,9 @@ public:
     /// There is no settings pane for these on a plain X11 desktop: always false.
     bool openSettingsPane(SettingsPane pane) override;
     QList<QRectF> screenFrames() const override;
+    /// Each screen cut to the window manager's work area (_NET_WORKAREA of the current
+    /// desktop); whole screens when no window manager runs.
+    QList<QRectF> visibleFrames() const override;
     QPointF mouseLocation() const override;
 
 private:
