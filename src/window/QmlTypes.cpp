@@ -1,5 +1,8 @@
 #include "QmlTypes.h"
 
+#include "FlowLayoutItem.h"
+#include "models/Motion.h"
+
 #include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
@@ -35,8 +38,11 @@ void registerViews() {
 }
 
 void registerCppTypes() {
-    // View-side C++ types join here, e.g.
-    // qmlRegisterType<FlowLayoutItem>(moduleName, 1, 0, "FlowLayout");
+    qmlRegisterType<FlowLayoutItem>(moduleName, 1, 0, "FlowLayout");
+    // A module of its own: Theme reads it, and a singleton of Voxlin.Ui cannot import its own
+    // module.
+    qmlRegisterSingletonType<Motion>("Voxlin.Motion", 1, 0, "Motion",
+                                     [](QQmlEngine*, QJSEngine*) { return new Motion; });
 }
 
 }  // namespace

@@ -1,0 +1,103 @@
+import QtQuick
+import QtQuick.Controls
+import QtQuick.Layouts
+import Voxlin.Ui
+
+// The scaffold of every page of the main window: a scrolling column at most 720 points wide,
+// centred, with the header (title, subtitle, accessory) at place 0 and each child of the
+// content at its own place after it.
+Item {
+    id: page
+    property string title
+    property string subtitle
+    property Item accessory: null
+    // Room left at the top for a title bar drawn over the page.
+    property real topInset: 0
+    default property alias content: holder.data
+
+    readonly property real columnWidth: Math.min(720, width) - 72
+
+    onAccessoryChanged: if (accessory) accessory.parent = accessorySlot
+
+    Flickable {
+        id: flick
+        anchors.fill: parent
+        contentWidth: width
+        contentHeight: column.implicitHeight + page.topInset + 30 + 40
+        boundsBehavior: Flickable.StopAtBounds
+        clip: true
+        ScrollBar.vertical: ScrollBar { policy: ScrollBar.AsNeeded }
+
+        ColumnLayout {
+            id: column
+            x: Math.max(0, (page.width - 720) / 2) + 36
+            y: page.topInset + 30
+            width: page.columnWidth
+            spacing: 24
+
+            Staggered {
+                place: 0
+                Layout.fillWidth: true
+
+                RowLayout {
+                    spacing: 16
+                    ColumnLayout {
+                        spacing: 5
+                        Layout.fillWidth: true
+                        Text {
+                            text: page.title
+                            font.family: Theme.fontFamily
+                            font.pixelSize: 26
+                            font.weight: Font.Bold
+                            color: Theme.primary
+                            wrapMode: Text.Wrap
+                            Layout.fillWidth: true
+                        }
+                        Text {
+                            text: page.subtitle
+                            visible: text !== ""
+                            font.family: Theme.fontFamily
+                            font.pixelSize: 13
+                            color: Theme.secondary
+                            wrapMode: Text.Wrap
+                            Layout.fillWidth: true
+                        }
+                    }
+                    Item {
+                        id: accessorySlot
+                        implicitWidth: page.accessory ? page.accessory.implicitWidth : 0
+                        implicitHeight: page.accessory ? page.accessory.implicitHeight : 0
+                    }
+                }
+            }
+        }
+    }
+
+    // The content is declared here and moved into the column, each child inside its own
+    // staggered element.
+    Item {
+        id: holder
+        visible: false
+        onChildrenChanged: Qt.callLater(page.wrapContent)
+    }
+
+    Component {
+        id: wrapper
+        Staggered {}
+    }
+
+    property int wrapped: 0
+    function wrapContent() {
+        const pending = []
+        for (let i = 0; i < holder.children.length; ++i) {
+            // A Repeater stays behind; the items it makes are wrapped as they arrive.
+            if (!(holder.children[i] instanceof Repeater)) {
+                pending.push(holder.children[i])
+            }
+        }
+        for (const child of pending) {
+            const element = wrapper.createObject(column, { place: ++wrapped })
+            child.parent = element
+        }
+    }
+}

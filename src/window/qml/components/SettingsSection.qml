@@ -1,0 +1,28 @@
+import QtQuick
+import QtQuick.Layouts
+import Voxlin.Ui
+
+// A titled card of rows with an optional footnote.
+ColumnLayout {
+    id: section
+    property string title
+    property string footer
+    default property alias content: card.content
+
+    Layout.fillWidth: true
+    spacing: 8
+
+    SectionTitle { text: section.title }
+    Card { id: card; padding: 0 }
+    Text {
+        visible: section.footer !== ""
+        text: section.footer
+        font.family: Theme.fontFamily
+        font.pixelSize: 12 // 11.5: pixel sizes are whole
+        color: Theme.secondary
+        wrapMode: Text.Wrap
+        leftPadding: 4
+        rightPadding: 4
+        Layout.fillWidth: true
+    }
+}

@@ -1,0 +1,96 @@
+import QtQuick
+import QtQuick.Layouts
+import Voxlin.Ui
+import Voxlin.Motion
+
+// One element of a staggered entrance at `place`: it finds the nearest enclosing StaggerRoot
+// or Staggered, enters after a delay that grows with its overall place and leaves with its
+// page. Nested elements add their place to the enclosing one's. The first child fills the
+// element; the element's implicit size is that child's.
+Item {
+    id: element
+    property real place: 0
+    property bool arrived: false
+
+    property Item context: null
+    readonly property bool ctxArriving: context ? context.ctxArriving : false
+    readonly property bool ctxLeaving: context ? context.ctxLeaving : false
+    readonly property real ctxBase: (context ? context.ctxBase : 0) + place
+    readonly property int ctxDepth: (context ? context.ctxDepth : 0) + 1
+    readonly property bool staggerNode: true
+
+    readonly property Item contentItem: children.length > 0 ? children[0] : null
+    implicitWidth: contentItem ? contentItem.implicitWidth : 0
+    implicitHeight: contentItem ? contentItem.implicitHeight : 0
+    Layout.fillWidth: contentItem ? contentItem.Layout.fillWidth : false
+    Layout.fillHeight: contentItem ? contentItem.Layout.fillHeight : false
+
+    onContentItemChanged: if (contentItem) {
+        contentItem.width = Qt.binding(() => element.width)
+        contentItem.height = Qt.binding(() => element.height)
+    }
+
+    // What the look follows; changed only after the animation for the change is chosen.
+    property bool shownLeaving: false
+    readonly property var look: Motion.look(arrived, shownLeaving,
+                                            context ? context.ctxDepth : 0, Theme.reduceMotion)
+
+    property bool animating: false
+    property int delay: 0
+    property int duration: Motion.arriveMs
+    property var curve: Theme.arriveCurve
+
+    opacity: look.opacity
+    scale: look.scale
+    transform: Translate {
+        y: element.look.offsetY
+        Behavior on y { enabled: element.animating; Move {} }
+    }
+
+    component Move: SequentialAnimation {
+        PauseAnimation { duration: element.delay }
+        NumberAnimation {
+            duration: element.duration
+            easing.type: Easing.BezierSpline
+            easing.bezierCurve: element.curve
+        }
+    }
+    Behavior on opacity { enabled: element.animating; Move {} }
+    Behavior on scale { enabled: element.animating; Move {} }
+
+    function findContext() {
+        for (let p = parent; p; p = p.parent) {
+            if (p.staggerNode === true) {
+                return p
+            }
+        }
+        return null
+    }
+
+    function appear() {
+        context = findContext()
+        shownLeaving = ctxLeaving
+        if (ctxArriving) {
+            delay = Motion.entranceDelay(ctxBase)
+            duration = Motion.arriveMs
+            curve = Theme.arriveCurve
+            animating = true
+        }
+        arrived = true
+    }
+
+    onCtxLeavingChanged: {
+        if (!arrived || shownLeaving === ctxLeaving) {
+            return
+        }
+        delay = Motion.exitDelay(ctxBase)
+        duration = ctxLeaving ? Motion.leaveMs : Motion.arriveMs
+        curve = ctxLeaving ? Theme.leaveCurve : Theme.arriveCurve
+        animating = true
+        shownLeaving = ctxLeaving
+    }
+
+    // Wait one turn: a Page wraps its children after they are complete, which changes
+    // their enclosing element.
+    Component.onCompleted: Qt.callLater(appear)
+}
