@@ -11,6 +11,7 @@
 #include "platform/WindowList.h"
 #include "platform/Workspace.h"
 #include "platform/linux/InfoFileBundle.h"
+#include "platform/linux/ReduceMotion.h"
 #include "platform/linux/LinuxServices.h"
 #include "platform/linux/XdgPaths.h"
 #include "platform/sim/SimDesktop.h"
@@ -19,6 +20,7 @@
 #include "service/UserDefaults.h"
 #include "window/QuickOverlayWindow.h"
 #include "window/TrayIcon.h"
+#include "window/models/Motion.h"
 
 namespace {
 
@@ -58,6 +60,10 @@ int run(QApplication& app, Platform platform, bool exitAfterLaunch, bool withTra
 int main(int argc, char** argv) {
     QApplication app(argc, argv);
     QCoreApplication::setApplicationName(QStringLiteral("Voxlin"));
+    // The views follow the desktop's wish for fewer animations while the program runs.
+    ReduceMotion reduceMotion;
+    Motion::setDesktopReduceMotion(reduceMotion.reduce());
+    QObject::connect(&reduceMotion, &ReduceMotion::changed, &Motion::setDesktopReduceMotion);
     QGuiApplication::setQuitOnLastWindowClosed(false);
     QCommandLineParser parser;
     parser.addHelpOption();
