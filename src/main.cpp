@@ -18,6 +18,7 @@
 #include "platform/x11/X11Desktop.h"
 #include "service/Settings.h"
 #include "service/UserDefaults.h"
+#include "window/MainWindowController.h"
 #include "window/QuickOverlayWindow.h"
 #include "window/TrayIcon.h"
 #include "window/models/Motion.h"
@@ -40,6 +41,10 @@ int run(QApplication& app, Platform platform, bool exitAfterLaunch, bool withTra
     if (pill) {
         pill->bind(application.overlayModel());
     }
+    MainWindowController mainWindow(platform.clock,
+                                    platform.paths.configHome() + QStringLiteral("/Voxlin"));
+    mainWindow.bind(application.mainWindowServices());
+    application.setMainWindow(mainWindow);
     std::optional<TrayIcon> tray;
     if (withTray) {
         tray.emplace(application.statusItem());

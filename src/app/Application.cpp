@@ -28,12 +28,18 @@
 #include "service/QtHttpTransport.h"
 #include "service/SettingsSync.h"
 #include "service/Transcriber.h"
+#include "window/models/MainWindowServices.h"
 
 namespace {
 
-// The main window arrives with its own work; until then the controller talks to this.
-struct NoWindow : MainWindowPort {
-    void show(std::optional<MainSection>) override {}
+// The desktop's main window once one is set; headless runs have none.
+struct MainWindowSlot : MainWindowPort {
+    void show(std::optional<MainSection> section) override {
+        if (window) {
+            window->show(section);
+        }
+    }
+    MainWindowPort* window = nullptr;
 };
 // The guide's windows arrive with their own work; until then, and on desktops whose windows
 // cannot be listed, the guide finds no settings window and shows nothing.
@@ -115,7 +121,7 @@ struct Application::Parts {
     AccessHelpers access;
     BrowserSite site;
     SelectionPolisher polisher;
-    NoWindow mainWindow;
+    MainWindowSlot mainWindow;
     StatusMenu menu;
     AppNotifications notifications;
     AppDelegate controller;
@@ -129,6 +135,14 @@ Application::~Application() = default;
 
 AppDelegate& Application::controller() {
     return m_parts->controller;
+}
+
+void Application::setMainWindow(MainWindowPort& window) {
+    m_parts->mainWindow.window = &window;
+}
+
+MainWindowServices Application::mainWindowServices() {
+    return {m_parts->auth, m_parts->accountStore, m_parts->account, m_parts->sync, m_parts->events};
 }
 
 OverlayModel& Application::overlayModel() {

@@ -5,6 +5,8 @@
 #include "platform/Platform.h"
 
 class AppDelegate;
+class MainWindowPort;
+struct MainWindowServices;
 class Settings;
 class OverlayModel;
 class OverlayWindow;
@@ -22,6 +24,10 @@ public:
     ~Application();
 
     AppDelegate& controller();
+    /// Hands the controller's requests to show the main window to the desktop's window.
+    void setMainWindow(MainWindowPort& window);
+    /// What the main window's models are built over.
+    MainWindowServices mainWindowServices();
     /// What the pill shows, for the desktop's pill view.
     OverlayModel& overlayModel();
     /// The tray item's model, for the desktop's tray view.

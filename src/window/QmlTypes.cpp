@@ -1,6 +1,8 @@
 #include "QmlTypes.h"
 
 #include "FlowLayoutItem.h"
+#include "auth/SignInFlow.h"
+#include "models/MainWindowModel.h"
 #include "models/Motion.h"
 
 #include <QDirIterator>
@@ -38,6 +40,11 @@ void registerViews() {
 }
 
 void registerCppTypes() {
+    // For their enumerations: the sign-in gate and the sign-in form's modes and steps.
+    qmlRegisterUncreatableType<MainWindowModel>(moduleName, 1, 0, "MainWindowModel",
+                                                QStringLiteral("made by the window"));
+    qmlRegisterUncreatableType<SignInFlow>(moduleName, 1, 0, "SignInFlow",
+                                           QStringLiteral("made by the window"));
     qmlRegisterType<FlowLayoutItem>(moduleName, 1, 0, "FlowLayout");
     // A module of its own: Theme reads it, and a singleton of Voxlin.Ui cannot import its own
     // module.

@@ -129,6 +129,11 @@ QString MainNavigation::title(MainSection section) {
     return QString::fromUtf8(info(section).title);
 }
 
+QString MainNavigation::titleOf(const QString& section) {
+    const auto value = fromRawValue(section);
+    return value ? title(*value) : QString();
+}
+
 QString MainNavigation::icon(MainSection section) {
     return QString::fromLatin1(info(section).icon);
 }

@@ -45,6 +45,9 @@ public:
     Q_INVOKABLE void go(const QString& section);
     Q_INVOKABLE void jump(const QString& section);
 
+    /// The title of a section given by its raw value, for the views.
+    Q_INVOKABLE static QString titleOf(const QString& section);
+
     static QString rawValue(MainSection section);
     static std::optional<MainSection> fromRawValue(const QString& raw);
     static QString title(MainSection section);

@@ -35,7 +35,9 @@ MainWindowModel::MainWindowModel(AuthSession& auth, MainNavigation& navigation,
 }
 
 void MainWindowModel::signInScreenAppeared() {
-    m_events.signInScreenShown();
+    if (m_events.signInScreenShown) {
+        m_events.signInScreenShown();
+    }
 }
 
 void MainWindowModel::update() {
@@ -62,7 +64,7 @@ void MainWindowModel::userChanged() {
     if (!changed) {
         return;
     }
-    if (id) {
+    if (id && m_events.userAppeared) {
         m_events.userAppeared();
     }
     m_account.refresh();

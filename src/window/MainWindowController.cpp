@@ -1,0 +1,135 @@
+#include "MainWindowController.h"
+
+#include <QCoreApplication>
+#include <QGuiApplication>
+#include <QIcon>
+#include <QQuickView>
+#include <QScreen>
+#include <QSettings>
+
+#include "QmlTypes.h"
+#include "auth/AuthClient.h"
+#include "auth/SignInFlow.h"
+#include "models/MainWindowModel.h"
+#include "models/Profile.h"
+#include "service/AccountStore.h"
+#include "service/AppEvents.h"
+
+namespace {
+
+const QString frameKey = QStringLiteral("MainWindow/frame");
+
+}  // namespace
+
+MainWindowController::MainWindowController(Clock& clock, QString settingsFolder, QObject* parent)
+    : QObject(parent), m_navigation(clock), m_settingsFolder(std::move(settingsFolder)) {
+    connect(QCoreApplication::instance(), &QCoreApplication::aboutToQuit, this,
+            &MainWindowController::saveFrame);
+}
+
+MainWindowController::~MainWindowController() {
+    if (m_window && m_window->isVisible()) {
+        saveFrame();
+    }
+    // The view goes before the models it binds to.
+    m_window.reset();
+}
+
+void MainWindowController::bind(const MainWindowServices& services) {
+    m_services.emplace(services);
+    m_profile = std::make_unique<Profile>(services.auth, services.accountStore);
+    m_signIn = std::make_unique<SignInFlow>(services.auth);
+}
+
+void MainWindowController::show(std::optional<MainSection> section) {
+    if (section) {
+        const bool onScreen =
+            m_window && m_window->isVisible() && m_window->visibility() != QWindow::Minimized;
+        if (onScreen) {
+            m_navigation.go(*section);
+        } else {
+            m_navigation.jump(*section);
+        }
+    }
+    if (!m_window) {
+        createWindow();
+    }
+    if (m_window->visibility() == QWindow::Minimized) {
+        m_window->showNormal();
+    } else {
+        m_window->show();
+    }
+    m_window->raise();
+    m_window->requestActivate();
+}
+
+void MainWindowController::createWindow() {
+    registerQmlTypes();
+    m_window = std::make_unique<QQuickView>();
+    m_window->setTitle(QStringLiteral("Voxlin"));
+    m_window->setIcon(QIcon(QStringLiteral(":/voxlin/icons/io.voxlin.Voxlin.svg")));
+    m_window->setResizeMode(QQuickView::SizeRootObjectToView);
+    m_window->setColor(Qt::white);
+    m_window->setMinimumSize(QSize(minimumWidth, minimumHeight));
+    if (m_services) {
+        AppEvents& events = m_services->events;
+        m_model = std::make_unique<MainWindowModel>(
+            m_services->auth, m_navigation, m_services->account, m_services->sync,
+            MainWindowModel::Events{[&events] { events.userAppeared(); },
+                                    [&events] {
+                                        events.setSignInScreenShown();
+                                    }});
+        m_window->setInitialProperties({
+            {QStringLiteral("navigation"), QVariant::fromValue(&m_navigation)},
+            {QStringLiteral("gate"), QVariant::fromValue(m_model.get())},
+            {QStringLiteral("profile"), QVariant::fromValue(m_profile.get())},
+            {QStringLiteral("signIn"), QVariant::fromValue(m_signIn.get())},
+            {QStringLiteral("account"), QVariant::fromValue(&m_services->accountStore)},
+            {QStringLiteral("pages"), QVariant::fromValue(m_pages.data())},
+        });
+        m_window->setSource(QUrl(QStringLiteral("qrc:/voxlin/window/shell/MainView.qml")));
+    }
+    // Centred first; a frame kept from an earlier run takes its place.
+    QRect frame(0, 0, contentWidth, contentHeight);
+    if (const QScreen* screen = QGuiApplication::primaryScreen()) {
+        frame.moveCenter(screen->availableGeometry().center());
+    }
+    if (const auto saved = savedFrame()) {
+        frame = *saved;
+    }
+    m_window->setGeometry(frame);
+    connect(m_window.get(), &QWindow::visibleChanged, this, [this](bool visible) {
+        if (!visible) {
+            saveFrame();
+        }
+    });
+}
+
+QString MainWindowController::framePath() const {
+    return m_settingsFolder + QStringLiteral("/MainWindow.ini");
+}
+
+void MainWindowController::saveFrame() const {
+    if (!m_window || m_settingsFolder.isEmpty()) {
+        return;
+    }
+    QSettings settings(framePath(), QSettings::IniFormat);
+    settings.setValue(frameKey, m_window->geometry());
+}
+
+std::optional<QRect> MainWindowController::savedFrame() const {
+    if (m_settingsFolder.isEmpty()) {
+        return std::nullopt;
+    }
+    const QRect frame = QSettings(framePath(), QSettings::IniFormat).value(frameKey).toRect();
+    if (!frame.isValid() || frame.width() < minimumWidth || frame.height() < minimumHeight) {
+        return std::nullopt;
+    }
+    // A frame left on a screen that is gone would open the window out of sight.
+    for (const QScreen* screen : QGuiApplication::screens()) {
+        if (screen->availableGeometry().intersects(frame)) {
+            return frame;
+        }
+    }
+    return std::nullopt;
+}

@@ -1,0 +1,58 @@
+#pragma once
+
+#include <QObject>
+#include <QPointer>
+#include <QRect>
+#include <memory>
+#include <optional>
+
+#include "core/ports/MainWindowPort.h"
+#include "models/MainNavigation.h"
+#include "models/MainWindowServices.h"
+
+class Clock;
+class MainWindowModel;
+class Profile;
+class QQuickView;
+class SignInFlow;
+
+// The main window: made on the first show and kept for the life of the process, so closing
+// only hides it. The selected section lives here and survives the window being closed.
+class MainWindowController : public QObject, public MainWindowPort {
+    Q_OBJECT
+public:
+    static constexpr int contentWidth = 940;
+    static constexpr int contentHeight = 680;
+    static constexpr int minimumWidth = 820;
+    static constexpr int minimumHeight = 600;
+
+    /// settingsFolder: where the window's frame is kept between runs.
+    MainWindowController(Clock& clock, QString settingsFolder, QObject* parent = nullptr);
+    ~MainWindowController() override;
+
+    /// The objects the views bind to; before the first show.
+    void bind(const MainWindowServices& services);
+    /// The pages' models, handed to the views as `pages`; before the first show.
+    void setPages(QObject* pages) { m_pages = pages; }
+
+    void show(std::optional<MainSection> section) override;
+
+    MainNavigation& navigation() { return m_navigation; }
+    /// The window, none before the first show.
+    QQuickView* window() const { return m_window.get(); }
+
+private:
+    void createWindow();
+    void saveFrame() const;
+    std::optional<QRect> savedFrame() const;
+    QString framePath() const;
+
+    MainNavigation m_navigation;
+    QString m_settingsFolder;
+    std::optional<MainWindowServices> m_services;
+    QPointer<QObject> m_pages;
+    std::unique_ptr<Profile> m_profile;
+    std::unique_ptr<SignInFlow> m_signIn;
+    std::unique_ptr<MainWindowModel> m_model;
+    std::unique_ptr<QQuickView> m_window;
+};

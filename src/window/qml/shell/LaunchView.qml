@@ -1,0 +1,27 @@
+import QtQuick
+import QtQuick.Controls
+import Voxlin.Ui
+
+// Shown while the sign-in client is still loading.
+Rectangle {
+    color: Theme.page
+
+    Column {
+        anchors.centerIn: parent
+        spacing: 18
+
+        Image {
+            anchors.horizontalCenter: parent.horizontalCenter
+            width: 72
+            height: 72
+            sourceSize: Qt.size(144, 144)
+            source: "qrc:/voxlin/icons/io.voxlin.Voxlin.svg"
+        }
+        BusyIndicator {
+            anchors.horizontalCenter: parent.horizontalCenter
+            width: 22
+            height: 22
+            running: true
+        }
+    }
+}

@@ -1,0 +1,108 @@
+import QtQuick
+import Voxlin.Ui
+
+// The main window's root: the launch view while the sign-in client loads, the sign-in
+// screen while nobody is signed in, else the sidebar beside the selected section's page.
+// Between signed out and signed in the two fade over 0.35 s.
+Item {
+    id: root
+    property var navigation: null
+    property var gate: null
+    property var profile: null
+    property var signIn: null
+    property var account: null
+    // The pages' models by section raw value (pages.home, pages.writing, …); may be missing.
+    property var pages: null
+    // False holds the brand panel's background still (pictures of the view).
+    property bool drifting: true
+
+    readonly property int gateState: gate ? gate.gate : MainWindowModel.Loading
+    property int shownGate: MainWindowModel.Loading
+    property bool fading: false
+
+    implicitWidth: 940
+    implicitHeight: 680
+
+    // The fade runs only between signed out and signed in, never out of loading.
+    function showGate(mayFade) {
+        fading = mayFade && shownGate !== MainWindowModel.Loading
+            && gateState !== MainWindowModel.Loading
+        shownGate = gateState
+        signInLayer.opacity = gateState === MainWindowModel.SignedOut ? 1 : 0
+        splitLayer.opacity = gateState === MainWindowModel.SignedIn ? 1 : 0
+    }
+    onGateStateChanged: showGate(true)
+    Component.onCompleted: showGate(false)
+
+    LaunchView {
+        objectName: "launchView"
+        anchors.fill: parent
+        visible: root.shownGate === MainWindowModel.Loading
+    }
+
+    Item {
+        id: signInLayer
+        objectName: "signedOutLayer"
+        anchors.fill: parent
+        opacity: 0
+        visible: opacity > 0
+        Behavior on opacity {
+            enabled: root.fading
+            NumberAnimation { duration: 350; easing.type: Easing.InOutQuad }
+        }
+        Loader {
+            anchors.fill: parent
+            active: signInLayer.visible
+            sourceComponent: SignInScreen {
+                objectName: "signInScreen"
+                gate: root.gate
+                flow: root.signIn
+                drifting: root.drifting
+            }
+        }
+    }
+
+    Item {
+        id: splitLayer
+        objectName: "signedInLayer"
+        anchors.fill: parent
+        opacity: 0
+        visible: opacity > 0
+        Behavior on opacity {
+            enabled: root.fading
+            NumberAnimation { duration: 350; easing.type: Easing.InOutQuad }
+        }
+        Loader {
+            anchors.fill: parent
+            active: splitLayer.visible
+            sourceComponent: Item {
+                Rectangle {
+                    id: sidebarColumn
+                    width: 220
+                    height: parent.height
+                    color: Qt.rgba(0.94, 0.94, 0.955, 1)
+                    Sidebar {
+                        objectName: "sidebar"
+                        anchors.fill: parent
+                        navigation: root.navigation
+                        profile: root.profile
+                    }
+                    Rectangle {
+                        anchors.right: parent.right
+                        width: 1
+                        height: parent.height
+                        color: Theme.line
+                    }
+                }
+                DetailArea {
+                    objectName: "detailArea"
+                    anchors.left: sidebarColumn.right
+                    anchors.right: parent.right
+                    height: parent.height
+                    navigation: root.navigation
+                    pages: root.pages
+                }
+            }
+        }
+    }
+}

@@ -1,0 +1,50 @@
+import QtQuick
+import QtQuick.Controls
+import Voxlin.Ui
+
+// A plain text field of the sign-in view: a label above a white box, no focus ring, the
+// caret in the accent colour.
+Column {
+    id: entry
+    property string label
+    property alias text: input.text
+    property alias placeholder: input.placeholderText
+    property alias echoMode: input.echoMode
+    property alias field: input
+    property bool busy: false
+    signal accepted()
+
+    spacing: 6
+
+    Text {
+        text: entry.label
+        font.family: Theme.fontFamily
+        font.pixelSize: 13
+        font.weight: Font.Medium
+        color: Theme.primary
+    }
+    TextField {
+        id: input
+        width: entry.width
+        height: 36
+        enabled: !entry.busy
+        leftPadding: 12
+        rightPadding: 12
+        font.family: Theme.fontFamily
+        font.pixelSize: 13
+        color: Theme.primary
+        placeholderTextColor: Theme.tertiary
+        selectionColor: Qt.rgba(Theme.accent.r, Theme.accent.g, Theme.accent.b, 0.3)
+        selectedTextColor: Theme.primary
+        cursorDelegate: CaretKeeper {
+            field: input
+        }
+        background: Rectangle {
+            radius: 8
+            color: "white"
+            border.width: 1
+            border.color: Qt.rgba(0, 0, 0, 0.13)
+        }
+        onAccepted: entry.accepted()
+    }
+}

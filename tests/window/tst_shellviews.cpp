@@ -1,0 +1,539 @@
+#include <QAnimationDriver>
+#include <QDir>
+#include <QImage>
+#include <QQuickItem>
+#include <QQuickView>
+#include <QScreen>
+#include <QTemporaryDir>
+#include <QtTest>
+
+#include "FakeAuthSession.h"
+#include "FakeSettingsService.h"
+#include "auth/SignInFlow.h"
+#include "platform/sim/SimDesktop.h"
+#include "service/AccountPort.h"
+#include "service/AccountStore.h"
+#include "service/Backend.h"
+#include "service/SettingsSyncPort.h"
+#include "window/MainWindowController.h"
+#include "window/QmlTypes.h"
+#include "window/models/MainNavigation.h"
+#include "window/models/MainWindowModel.h"
+#include "window/models/Profile.h"
+
+namespace {
+
+class ManualAnimationDriver : public QAnimationDriver {
+public:
+    void advanceBy(qint64 ms) {
+        m_elapsed += ms;
+        advance();
+    }
+    qint64 elapsed() const override { return m_elapsed; }
+
+private:
+    qint64 m_elapsed = 0;
+};
+
+struct NoAccount : AccountPort {
+    void configure(const QString&, const QString&) override {}
+    QCoro::Task<> start() override { co_return; }
+    QCoro::Task<> refresh() override { co_return; }
+    bool isSignedIn() const override { return false; }
+};
+
+struct NoSync : SettingsSyncPort {
+    void start() override {}
+    QCoro::Task<> sync() override { co_return; }
+};
+
+}  // namespace
+
+// The sign-in form's model as the view sees it, set to any state without a service.
+class FakeSignInFlow : public QObject {
+    Q_OBJECT
+    Q_PROPERTY(int mode READ mode WRITE setMode NOTIFY changed)
+    Q_PROPERTY(int step MEMBER step NOTIFY changed)
+    Q_PROPERTY(bool busy MEMBER busy NOTIFY changed)
+    Q_PROPERTY(QString errorText MEMBER errorText NOTIFY changed)
+
+public:
+    int mode() const { return m_mode; }
+    void setMode(int mode) {
+        m_mode = mode;
+        step = int(SignInFlow::Step::Credentials);
+        emit changed();
+    }
+    void set(SignInFlow::Mode mode, SignInFlow::Step newStep, QString error = {}) {
+        m_mode = int(mode);
+        step = int(newStep);
+        errorText = std::move(error);
+        emit changed();
+    }
+    Q_INVOKABLE void submitCredentials(const QString& email, const QString&, const QString&,
+                                       const QString&) {
+        submitted = email;
+    }
+    Q_INVOKABLE void submitCode(const QString&) {}
+    Q_INVOKABLE void resendCode() {}
+
+    int step = 0;
+    bool busy = false;
+    QString errorText;
+    QString submitted;
+
+signals:
+    void changed();
+
+private:
+    int m_mode = 0;
+};
+
+// The main window's shell drawn off screen in its states; the pictures stay as artefacts.
+class TestShellViews : public QObject {
+    Q_OBJECT
+
+private:
+    ManualAnimationDriver m_animations;
+    std::unique_ptr<SimDesktop> m_desktop;
+    std::unique_ptr<FakeAuthSession> m_auth;
+    std::unique_ptr<FakeSettingsService> m_service;
+    std::unique_ptr<Backend> m_backend;
+    std::unique_ptr<AccountStore> m_store;
+    std::unique_ptr<Profile> m_profile;
+    std::unique_ptr<MainNavigation> m_navigation;
+    NoAccount m_account;
+    NoSync m_sync;
+    std::unique_ptr<MainWindowModel> m_gate;
+    std::unique_ptr<FakeSignInFlow> m_flow;
+    std::unique_ptr<QQuickView> m_view;
+    int m_signInScreens = 0;
+
+    bool open(const QSize& size = QSize(940, 680)) {
+        m_gate = std::make_unique<MainWindowModel>(*m_auth, *m_navigation, m_account, m_sync,
+                                                   MainWindowModel::Events{[] {},
+                                                                           [this] {
+                                                                               ++m_signInScreens;
+                                                                           }});
+        m_view = std::make_unique<QQuickView>();
+        m_view->setColor(Qt::white);
+        m_view->setResizeMode(QQuickView::SizeRootObjectToView);
+        m_view->setInitialProperties({
+            {QStringLiteral("navigation"), QVariant::fromValue(m_navigation.get())},
+            {QStringLiteral("gate"), QVariant::fromValue(m_gate.get())},
+            {QStringLiteral("profile"), QVariant::fromValue(m_profile.get())},
+            {QStringLiteral("signIn"), QVariant::fromValue(m_flow.get())},
+            {QStringLiteral("account"), QVariant::fromValue(m_store.get())},
+            {QStringLiteral("drifting"), false},
+        });
+        m_view->setSource(QUrl(QStringLiteral("qrc:/voxlin/window/shell/MainView.qml")));
+        for (const QQmlError& error : m_view->errors()) {
+            qWarning().noquote() << error.toString();
+        }
+        if (!m_view->errors().isEmpty() || !m_view->rootObject()) {
+            return false;
+        }
+        m_view->resize(size);
+        m_view->show();
+        return QTest::qWaitForWindowExposed(m_view.get());
+    }
+
+    // Lets the staggered entrances end, then grabs the view and keeps the picture.
+    QImage render(const QString& name, int frames = 150) {
+        settle(frames);
+        QImage image = m_view->grabWindow();
+        QDir().mkpath(QStringLiteral(VOXLIN_ARTEFACTS));
+        image.save(QStringLiteral(VOXLIN_ARTEFACTS "/%1.png").arg(name));
+        return image;
+    }
+
+    void settle(int frames) {
+        for (int frame = 0; frame < frames; ++frame) {
+            QCoreApplication::processEvents();
+            m_desktop->clock.advance(0.016);
+            m_animations.advanceBy(16);
+        }
+    }
+
+    // The items drawn under root, through the visual tree (delegates have no QObject parent).
+    static QList<QQuickItem*> itemsUnder(QQuickItem* root) {
+        QList<QQuickItem*> items;
+        for (QQuickItem* child : root->childItems()) {
+            items << child << itemsUnder(child);
+        }
+        return items;
+    }
+
+    QQuickItem* find(const QString& name) const {
+        for (QQuickItem* item : itemsUnder(m_view->rootObject())) {
+            if (item->objectName() == name) {
+                return item;
+            }
+        }
+        return nullptr;
+    }
+
+    static bool shown(const QQuickItem* item) {
+        for (; item; item = item->parentItem()) {
+            if (!item->isVisible() || item->opacity() < 0.01) {
+                return false;
+            }
+        }
+        return true;
+    }
+
+    static QRectF sceneRect(const QQuickItem* item) {
+        return item->mapRectToScene(QRectF(0, 0, item->width(), item->height()));
+    }
+
+    // Every text on screen is whole: none elided or cut short, none outside the window or
+    // outside an ancestor that clips; returns the texts seen.
+    QStringList checkTextsFit(QQuickItem* root = nullptr) const {
+        QStringList seen;
+        const QRectF window(0, 0, m_view->width(), m_view->height());
+        const auto items = itemsUnder(root ? root : m_view->rootObject());
+        for (const QQuickItem* item : items) {
+            if (!item->inherits("QQuickText") || !shown(item)) {
+                continue;
+            }
+            const QString text = item->property("text").toString();
+            if (text.isEmpty()) {
+                continue;
+            }
+            seen << text;
+            // Elided on purpose is fine; cut short otherwise is not.
+            if (item->property("elide").toInt() == Qt::ElideNone) {
+                if (item->property("truncated").toBool()) {
+                    qWarning() << "cut short:" << text;
+                    return {};
+                }
+            }
+            QRectF bounds = sceneRect(item);
+            bounds.setWidth(item->property("contentWidth").toReal());
+            bounds.setHeight(item->property("contentHeight").toReal());
+            for (const QQuickItem* clip = item; clip; clip = clip->parentItem()) {
+                const QRectF area = clip == item ? window : sceneRect(clip);
+                if ((clip == item || clip->clip()) &&
+                    !area.adjusted(-1, -1, 1, 1).contains(bounds)) {
+                    qWarning() << "clipped:" << text << bounds << area;
+                    return {};
+                }
+            }
+        }
+        return seen;
+    }
+
+    void type(const char* text) {
+        for (const char* c = text; *c; ++c) {
+            QTest::keyClick(m_view.get(), *c);
+        }
+    }
+
+    static QColor pixel(const QImage& image, const QPointF& at) {
+        return QColor(image.pixel(at.toPoint()));
+    }
+
+private slots:
+    void initTestCase() {
+        m_animations.install();
+        registerQmlTypes();
+    }
+
+    void init() {
+        m_desktop = std::make_unique<SimDesktop>();
+        AuthUser ada = FakeAuthSession::user(QStringLiteral("ada"));
+        ada.firstName = QStringLiteral("Ada");
+        ada.lastName = QStringLiteral("Lovelace");
+        m_auth = std::make_unique<FakeAuthSession>(ada);
+        m_service = std::make_unique<FakeSettingsService>(m_desktop->clock);
+        m_backend = std::make_unique<Backend>(*m_service, *m_auth, m_desktop->bundle,
+                                              QStringLiteral("6.1.0"));
+        m_store = std::make_unique<AccountStore>(*m_backend, *m_auth, m_desktop->clock,
+                                                 m_desktop->bundle);
+        m_profile = std::make_unique<Profile>(*m_auth, *m_store);
+        m_navigation = std::make_unique<MainNavigation>(m_desktop->clock);
+        m_flow = std::make_unique<FakeSignInFlow>();
+        m_signInScreens = 0;
+    }
+
+    void cleanup() {
+        m_view.reset();
+        m_gate.reset();
+        m_flow.reset();
+        m_navigation.reset();
+        m_profile.reset();
+        m_store.reset();
+        m_backend.reset();
+        m_service.reset();
+        m_auth.reset();
+        m_desktop.reset();
+    }
+
+    void launchViewCentresTheIconOnThePage() {
+        m_auth->setLoaded(false);
+        QVERIFY(open());
+        const QImage image = render(QStringLiteral("launch"), 30);
+        QVERIFY(shown(find(QStringLiteral("launchView"))));
+        QVERIFY(!find(QStringLiteral("signInScreen")));
+        // The page colour at the corners; the icon's brand colours in the middle above the
+        // indicator.
+        QCOMPARE(pixel(image, {5, 5}).rgb(), QColor::fromRgbF(0.969, 0.969, 0.976).rgb());
+        const QColor icon = pixel(image, {442, 340});
+        QVERIFY2(icon.saturation() > 80, qPrintable(icon.name()));
+    }
+
+    void signInScreen_data() {
+        QTest::addColumn<int>("mode");
+        QTest::addColumn<int>("step");
+        QTest::addColumn<QString>("error");
+        QTest::addColumn<QString>("title");
+        using M = SignInFlow::Mode;
+        using S = SignInFlow::Step;
+        QTest::newRow("password") << int(M::Password) << int(S::Credentials) << QString()
+                                  << "Sign in to Voxlin";
+        QTest::newRow("email-code")
+            << int(M::EmailCode) << int(S::Credentials) << QString() << "Sign in to Voxlin";
+        QTest::newRow("sign-up") << int(M::SignUp) << int(S::Credentials) << QString()
+                                 << "Create your account";
+        QTest::newRow("code") << int(M::EmailCode) << int(S::Code) << QString()
+                              << "Check your e-mail";
+        QTest::newRow("error") << int(M::Password) << int(S::Credentials)
+                               << "Password is incorrect. Try again, or use another method."
+                               << "Sign in to Voxlin";
+    }
+
+    void signInScreen() {
+        QFETCH(int, mode);
+        QFETCH(int, step);
+        QFETCH(QString, error);
+        QFETCH(QString, title);
+        m_auth->setUser(std::nullopt);
+        m_flow->set(SignInFlow::Mode(mode), SignInFlow::Step(step), error);
+        QVERIFY(open());
+        const QImage image = render(QStringLiteral("signin-") + QTest::currentDataTag());
+        QCOMPARE(m_signInScreens, 1);
+        QVERIFY(!shown(find(QStringLiteral("launchView"))));
+
+        // The brand panel: 340 wide, the gradient from coral to violet, the worded texts.
+        const QColor top = pixel(image, {3, 3});
+        const QColor bottom = pixel(image, {336, 676});
+        QVERIFY2(top.red() > top.blue(), qPrintable(top.name()));
+        QVERIFY2(bottom.blue() > bottom.green(), qPrintable(bottom.name()));
+        QCOMPARE(pixel(image, {345, 3}), QColor(Qt::white));
+        // The form: 440 wide, centred in the white side, fully shown.
+        const QQuickItem* form = find(QStringLiteral("signInView"));
+        QVERIFY(form && shown(form));
+        const QRectF frame = sceneRect(form);
+        QCOMPARE(frame.width(), 440.0);
+        QVERIFY2(qAbs(frame.center().x() - (340 + 600 / 2.0)) <= 1,
+                 qPrintable(QString::number(frame.center().x())));
+        QVERIFY(frame.top() >= 0 && frame.bottom() <= 680);
+
+        const QStringList texts = checkTextsFit();
+        QVERIFY(!texts.isEmpty());
+        QVERIFY(texts.contains(title));
+        QVERIFY(texts.contains(QStringLiteral("Welcome to Voxlin")));
+        QVERIFY2(texts.contains(QStringLiteral("Hold Alt and speak")), qPrintable(texts.join('|')));
+        QVERIFY(texts.contains(QStringLiteral("Add Shift to Alt or Ctrl for a clear prompt.")));
+        QCOMPARE(texts.contains(error), !error.isEmpty());
+        QCOMPARE(
+            texts.contains(QStringLiteral("Password")),
+            mode != int(SignInFlow::Mode::EmailCode) && step == int(SignInFlow::Step::Credentials));
+        QCOMPARE(texts.contains(QStringLiteral("First name")),
+                 mode == int(SignInFlow::Mode::SignUp));
+    }
+
+    void theFormSubmitsWhatWasTyped() {
+        m_auth->setUser(std::nullopt);
+        QVERIFY(open());
+        render(QStringLiteral("signin-typing"), 20);
+        type(" ada@example.com ");
+        QTest::keyClick(m_view.get(), Qt::Key_Tab);
+        type("secret");
+        QTest::keyClick(m_view.get(), Qt::Key_Return);
+        QCOMPARE(m_flow->submitted, QStringLiteral("ada@example.com"));
+    }
+
+    void sidebarShowsTheSelectedSection_data() {
+        QTest::addColumn<QString>("section");
+        for (const char* section :
+             {"home", "dictation", "vocabulary", "writing", "exceptions", "account"}) {
+            QTest::newRow(section) << QString::fromLatin1(section);
+        }
+    }
+
+    void sidebarShowsTheSelectedSection() {
+        QFETCH(QString, section);
+        m_navigation->jump(section);
+        QVERIFY(open());
+        const QImage image = render(QStringLiteral("sidebar-") + section);
+        const QStringList texts = checkTextsFit(find(QStringLiteral("sidebar")));
+        for (const char* title : {"Voxlin", "Home", "Dictation", "Vocabulary", "AI writing",
+                                  "Apps & websites", "Ada Lovelace", "Account"}) {
+            QVERIFY2(texts.contains(QString::fromUtf8(title)), title);
+        }
+        // Only the selected entry carries the accent wash.
+        const QStringList entries{"home", "dictation", "vocabulary", "writing", "exceptions"};
+        for (const QString& entry : entries) {
+            const QQuickItem* button = find(QStringLiteral("sidebarButton-") + entry);
+            QVERIFY(button);
+            const QRectF frame = sceneRect(button);
+            QCOMPARE(frame.height(), 32.0);
+            QCOMPARE(frame.width(), 200.0);
+            const QColor wash = pixel(image, {frame.right() - 8, frame.center().y()});
+            const bool tinted = wash.blue() > wash.green() + 8;
+            QVERIFY2(tinted == (entry == section), qPrintable(entry + " " + wash.name()));
+        }
+        const QQuickItem* chip = find(QStringLiteral("accountChip"));
+        const QRectF chipFrame = sceneRect(chip);
+        QCOMPARE(chipFrame.bottom(), 680.0 - 10);
+        const QColor chipWash = pixel(image, {chipFrame.right() - 30, chipFrame.top() + 4});
+        QCOMPARE(chipWash.blue() > chipWash.green() + 8, section == QLatin1String("account"));
+        // The section's page (or its stand-in) alone in the detail area, right of 220.
+        QVERIFY(find(QStringLiteral("page-") + section));
+        QCOMPARE(sceneRect(find(QStringLiteral("detailArea"))).left(), 220.0);
+    }
+
+    void signedInShellWithAnEmptyAndAFailingAccount_data() {
+        QTest::addColumn<bool>("failing");
+        QTest::newRow("empty") << false;
+        QTest::newRow("failing") << true;
+    }
+
+    void signedInShellWithAnEmptyAndAFailingAccount() {
+        QFETCH(bool, failing);
+        // A user with neither name nor picture; the account record loads or fails.
+        m_auth->setUser(FakeAuthSession::user(QStringLiteral("grace")));
+        m_service->accountStatus = failing ? 500 : 200;
+        m_service->email = QStringLiteral("grace@example.com");
+        m_store->refresh();
+        m_desktop->advance(m_service->latency);
+        QCOMPARE(m_store->hasError(), failing);
+        m_navigation->jump(MainSection::account);
+        QVERIFY(open());
+        render(failing ? QStringLiteral("shell-account-failing")
+                       : QStringLiteral("shell-account-empty"));
+        const QStringList texts = checkTextsFit(find(QStringLiteral("sidebar")));
+        QVERIFY2(texts.contains(QStringLiteral("G")), qPrintable(texts.join('|')));
+        QCOMPARE(find(QStringLiteral("chipName"))->property("text").toString(),
+                 QStringLiteral("grace@example.com"));
+    }
+
+    void nobodyAtAllShowsYourAccountAndAQuestionMark() {
+        AuthUser nobody;
+        nobody.id = QStringLiteral("x");
+        m_auth->setUser(nobody);
+        QVERIFY(open());
+        render(QStringLiteral("shell-nameless"), 60);
+        const QStringList texts = checkTextsFit(find(QStringLiteral("sidebar")));
+        QVERIFY(texts.contains(QStringLiteral("Your account")));
+        QVERIFY(texts.contains(QStringLiteral("?")));
+    }
+
+    void aLongNameIsElidedInsideTheChip() {
+        AuthUser user = FakeAuthSession::user(QStringLiteral("long"));
+        user.firstName = QStringLiteral("Maximiliana Wilhelmina");
+        user.lastName = QStringLiteral("Featherstonehaugh-Cholmondeley");
+        m_auth->setUser(user);
+        QVERIFY(open());
+        render(QStringLiteral("shell-long-name"), 60);
+        const QQuickItem* chip = find(QStringLiteral("accountChip"));
+        const QRectF chipFrame = sceneRect(chip);
+        for (QQuickItem* item : itemsUnder(const_cast<QQuickItem*>(chip))) {
+            if (item->inherits("QQuickText") && shown(item)) {
+                QVERIFY(chipFrame.contains(sceneRect(item)));
+            }
+        }
+        QVERIFY(find(QStringLiteral("chipName"))->property("truncated").toBool());
+        QVERIFY(!checkTextsFit(find(QStringLiteral("sidebar"))).isEmpty());
+    }
+
+    void signingInFadesFromTheFormToTheSectionsOnHome() {
+        m_auth->setUser(std::nullopt);
+        m_navigation->jump(MainSection::account);
+        QVERIFY(open());
+        render(QStringLiteral("fade-before"), 30);
+        m_auth->setUser(FakeAuthSession::user(QStringLiteral("ada")));
+        QCOMPARE(m_navigation->section(), MainSection::home);
+        settle(11);  // about half of 0.35 s
+        QVERIFY(find(QStringLiteral("sidebar")));
+        const qreal in = find(QStringLiteral("signedInLayer"))->opacity();
+        const qreal out = find(QStringLiteral("signedOutLayer"))->opacity();
+        QVERIFY2(in > 0.2 && in < 0.8, qPrintable(QString::number(in)));
+        QVERIFY2(out > 0.2 && out < 0.8, qPrintable(QString::number(out)));
+        render(QStringLiteral("fade-after"), 30);
+        QVERIFY(!find(QStringLiteral("signInScreen")));
+        QVERIFY(find(QStringLiteral("page-home")));
+    }
+
+    void aHandoverComposesBothPagesThenTheNewOne() {
+        QVERIFY(open());
+        render(QStringLiteral("handover-before"), 60);
+        m_navigation->go(MainSection::writing);
+        settle(5);  // 0.08 s: the new page is in, the old one leaving
+        QVERIFY(find(QStringLiteral("page-home")));
+        QVERIFY(find(QStringLiteral("page-writing")));
+        QVERIFY(!find(QStringLiteral("page-home"))->isEnabled());
+        settle(10);
+        QVERIFY(!find(QStringLiteral("page-home")));
+        QVERIFY(find(QStringLiteral("page-writing"))->isEnabled());
+    }
+
+    void showKeepsOneWindowAndItsSection() {
+        QTemporaryDir folder;
+        MainWindowController controller(m_desktop->clock, folder.path());
+        QVERIFY(!controller.window());
+        controller.show(std::nullopt);
+        QQuickView* window = controller.window();
+        QVERIFY(window && window->isVisible());
+        QCOMPARE(window->title(), QStringLiteral("Voxlin"));
+        QCOMPARE(window->size(), QSize(940, 680));
+        QCOMPARE(window->minimumSize(), QSize(820, 600));
+        QCOMPARE(controller.navigation().section(), MainSection::home);
+
+        controller.navigation().go(MainSection::writing);
+        m_desktop->clock.advance(1);
+        window->close();
+        QVERIFY(!window->isVisible());
+        controller.show(std::nullopt);
+        QCOMPARE(controller.window(), window);
+        QVERIFY(window->isVisible());
+        QCOMPARE(controller.navigation().section(), MainSection::writing);
+
+        // Closed: the section is selected without a handover; open: with one.
+        window->close();
+        controller.show(MainSection::dictation);
+        QCOMPARE(controller.navigation().onScreen(), QList<MainSection>{MainSection::dictation});
+        QVERIFY(!controller.navigation().isHandingOver());
+        QVERIFY(window->isVisible());
+        controller.show(MainSection::vocabulary);
+        QVERIFY(controller.navigation().isHandingOver());
+        QCOMPARE(controller.navigation().section(), MainSection::vocabulary);
+    }
+
+    void theFrameIsKeptBetweenRuns() {
+        QTemporaryDir folder;
+        const QRect moved(60, 40, 1000, 700);
+        {
+            MainWindowController first(m_desktop->clock, folder.path());
+            first.show(std::nullopt);
+            first.window()->setGeometry(moved);
+            first.window()->close();
+        }
+        {
+            MainWindowController second(m_desktop->clock, folder.path());
+            second.show(std::nullopt);
+            QCOMPARE(second.window()->geometry(), moved);
+            // Left on a screen that is gone: centred again.
+            second.window()->setGeometry(QRect(9000, 9000, 900, 650));
+        }
+        MainWindowController third(m_desktop->clock, folder.path());
+        third.show(std::nullopt);
+        QCOMPARE(third.window()->size(), QSize(940, 680));
+        const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
+        QVERIFY((third.window()->geometry().center() - screen.center()).manhattanLength() <= 2);
+    }
+};
+
+QTEST_MAIN(TestShellViews)
+#include "tst_shellviews.moc"
