@@ -448,6 +448,44 @@ private slots:
         QVERIFY(!checkTextsFit(find(QStringLiteral("sidebar"))).isEmpty());
     }
 
+    void avatarShowsThePictureInACircleOrKeepsTheInitial() {
+        QTemporaryDir folder;
+        QImage red(40, 20, QImage::Format_RGB32);
+        red.fill(Qt::red);
+        const QString picture = folder.filePath(QStringLiteral("face.png"));
+        QVERIFY(red.save(picture));
+        for (const bool loads : {true, false}) {
+            AuthUser user = FakeAuthSession::user(QStringLiteral("ada"));
+            user.firstName = QStringLiteral("ada");
+            user.hasImage = true;
+            user.imageUrl =
+                QUrl::fromLocalFile(loads ? picture : folder.filePath("gone.png")).toString();
+            m_auth->setUser(user);
+            QVERIFY(open());
+            render(loads ? QStringLiteral("avatar-picture") : QStringLiteral("avatar-missing"), 30);
+            QQuickItem* avatar = find(QStringLiteral("avatar"));
+            QVERIFY(avatar);
+            if (loads) {
+                QTRY_VERIFY(avatar->property("showsImage").toBool());
+            } else {
+                QVERIFY(!avatar->property("showsImage").toBool());
+            }
+            const QImage image = render(
+                loads ? QStringLiteral("avatar-picture") : QStringLiteral("avatar-missing"), 5);
+            const QRectF frame = sceneRect(avatar);
+            const QColor middle = pixel(image, frame.center());
+            const QColor corner = pixel(image, frame.topLeft() + QPointF(1, 1));
+            const bool redMiddle = middle.red() > 200 && middle.green() < 60 && middle.blue() < 60;
+            QVERIFY2(redMiddle == loads, qPrintable(middle.name()));
+            // Clipped to the circle: the square's corner shows what lies behind.
+            QVERIFY2(!(corner.red() > 200 && corner.green() < 60), qPrintable(corner.name()));
+            if (!loads) {
+                QVERIFY(checkTextsFit(find(QStringLiteral("sidebar"))).contains("A"));
+            }
+            m_view.reset();
+        }
+    }
+
     void signingInFadesFromTheFormToTheSectionsOnHome() {
         m_auth->setUser(std::nullopt);
         m_navigation->jump(MainSection::account);

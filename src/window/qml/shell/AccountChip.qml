@@ -27,6 +27,7 @@ Item {
 
     Avatar {
         id: avatar
+        objectName: "avatar"
         anchors.left: parent.left
         anchors.leftMargin: 8
         anchors.verticalCenter: parent.verticalCenter
