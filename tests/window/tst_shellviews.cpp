@@ -343,6 +343,19 @@ private slots:
                  mode == int(SignInFlow::Mode::SignUp));
     }
 
+    void theBackgroundDriftsOnlyWhileTheWindowIsShown() {
+        m_auth->setUser(std::nullopt);
+        QVERIFY(open());
+        m_view->rootObject()->setProperty("drifting", true);
+        QQuickItem* drift = find(QStringLiteral("driftingGradient"));
+        QVERIFY(drift);
+        QVERIFY(drift->property("ticking").toBool());
+        m_view->hide();
+        QVERIFY(!drift->property("ticking").toBool());
+        m_view->show();
+        QVERIFY(drift->property("ticking").toBool());
+    }
+
     void theFormSubmitsWhatWasTyped() {
         m_auth->setUser(std::nullopt);
         QVERIFY(open());

@@ -12,6 +12,7 @@ Item {
 
     DriftingGradient {
         id: background
+        objectName: "driftingGradient"
         anchors.fill: parent
     }
 

@@ -9,6 +9,7 @@ Item {
     // Seconds since 1 January 2001, divided by 6; set `running` false to hold a moment.
     property real t: 0
     property bool running: true
+    readonly property bool ticking: ticker.running
 
     function update() {
         t = (Date.now() / 1000 - 978307200) / 6
@@ -18,9 +19,12 @@ Item {
     Component.onCompleted: update()
 
     Timer {
+        id: ticker
         interval: 1000 / 30
         repeat: true
-        running: drift.running && drift.visible
+        // Nothing to draw for while the window is closed or minimised.
+        running: drift.running && drift.visible && drift.Window.visibility !== Window.Hidden
+                 && drift.Window.visibility !== Window.Minimized
         onTriggered: drift.update()
     }
 
