@@ -9,6 +9,8 @@
 
 #include "FakeAuthSession.h"
 #include "FakeSettingsService.h"
+#include "auth/AuthClient.h"
+#include "auth/FileSecretStore.h"
 #include "auth/SignInFlow.h"
 #include "platform/sim/SimDesktop.h"
 #include "service/AccountPort.h"
@@ -109,7 +111,7 @@ private:
     std::unique_ptr<QQuickView> m_view;
     int m_signInScreens = 0;
 
-    bool open(const QSize& size = QSize(940, 680)) {
+    bool open(QObject* flow = nullptr) {
         m_gate = std::make_unique<MainWindowModel>(*m_auth, *m_navigation, m_account, m_sync,
                                                    MainWindowModel::Events{[] {},
                                                                            [this] {
@@ -122,7 +124,7 @@ private:
             {QStringLiteral("navigation"), QVariant::fromValue(m_navigation.get())},
             {QStringLiteral("gate"), QVariant::fromValue(m_gate.get())},
             {QStringLiteral("profile"), QVariant::fromValue(m_profile.get())},
-            {QStringLiteral("signIn"), QVariant::fromValue(m_flow.get())},
+            {QStringLiteral("signIn"), QVariant::fromValue(flow ? flow : m_flow.get())},
             {QStringLiteral("account"), QVariant::fromValue(m_store.get())},
             {QStringLiteral("drifting"), false},
         });
@@ -133,7 +135,7 @@ private:
         if (!m_view->errors().isEmpty() || !m_view->rootObject()) {
             return false;
         }
-        m_view->resize(size);
+        m_view->resize(940, 680);
         m_view->show();
         return QTest::qWaitForWindowExposed(m_view.get());
     }
@@ -354,6 +356,33 @@ private slots:
         QVERIFY(!drift->property("ticking").toBool());
         m_view->show();
         QVERIFY(drift->property("ticking").toBool());
+    }
+
+    void theRealFlowDrivesTheForm() {
+        // An unconfigured client: every way in fails at once without a request.
+        QTemporaryDir folder;
+        FileSecretStore secrets(folder.filePath(QStringLiteral("secrets")));
+        AuthClient client(*m_service, secrets, m_desktop->clock, QStringLiteral("test"));
+        SignInFlow flow(client);
+        m_auth->setUser(std::nullopt);
+        QVERIFY(open(&flow));
+        settle(20);
+        type("ada@example.com");
+        QTest::keyClick(m_view.get(), Qt::Key_Tab);
+        type("secret");
+        QTest::keyClick(m_view.get(), Qt::Key_Return);
+        settle(5);
+        QCOMPARE(flow.errorText(), QStringLiteral("Sign-in is not configured."));
+        const QImage image = render(QStringLiteral("signin-real-error"), 20);
+        QVERIFY(checkTextsFit().contains(flow.errorText()));
+        QVERIFY(m_service->requests().isEmpty());
+
+        flow.setMode(SignInFlow::Mode::SignUp);
+        render(QStringLiteral("signin-real-signup"), 20);
+        const QStringList texts = checkTextsFit();
+        QVERIFY(texts.contains(QStringLiteral("Create your account")));
+        QVERIFY(texts.contains(QStringLiteral("First name")));
+        QVERIFY(!texts.contains(QStringLiteral("Sign-in is not configured.")));
     }
 
     void theFormSubmitsWhatWasTyped() {
