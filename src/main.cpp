@@ -16,9 +16,11 @@
 #include "platform/linux/XdgPaths.h"
 #include "platform/sim/SimDesktop.h"
 #include "platform/x11/X11Desktop.h"
+#include "selection/AccessibilityGuide.h"
 #include "service/Settings.h"
 #include "service/UserDefaults.h"
 #include "window/MainWindowController.h"
+#include "window/QuickGuidePanel.h"
 #include "window/QuickOverlayWindow.h"
 #include "window/TrayIcon.h"
 #include "window/models/Motion.h"
@@ -26,18 +28,23 @@
 namespace {
 
 // Builds the program over a desktop and runs the event loop; withTray puts its item in the
-// desktop's tray, drawnPill shows the pill on screen.
+// desktop's tray, drawnPill shows the pill and the accessibility guide on screen.
 int run(QApplication& app, Platform platform, bool exitAfterLaunch, bool withTray, bool drawnPill,
         WindowList* windowList = nullptr) {
     UserDefaults defaults(platform.paths.configHome() + QStringLiteral("/Voxlin"));
     Settings settings(defaults);
     HeadlessOverlayWindow headlessPill;
     std::optional<QuickOverlayWindow> pill;
+    std::optional<QuickGuidePanel> guideCard;
+    std::optional<QuickGuidePanel> guideCoach;
     if (drawnPill) {
         pill.emplace();
+        guideCard.emplace(QuickGuidePanel::Kind::card);
+        guideCoach.emplace(QuickGuidePanel::Kind::coach);
     }
     OverlayWindow& overlayWindow = pill ? static_cast<OverlayWindow&>(*pill) : headlessPill;
-    Application application(platform, settings, overlayWindow, windowList);
+    Application application(platform, settings, overlayWindow, windowList,
+                            guideCard ? &*guideCard : nullptr, guideCoach ? &*guideCoach : nullptr);
     if (pill) {
         pill->bind(application.overlayModel());
     }
@@ -45,6 +52,15 @@ int run(QApplication& app, Platform platform, bool exitAfterLaunch, bool withTra
                                     platform.paths.configHome() + QStringLiteral("/Voxlin"));
     mainWindow.bind(application.mainWindowServices());
     application.setMainWindow(mainWindow);
+    if (guideCard && guideCoach) {
+        AccessibilityGuide& guide = application.accessibilityGuide();
+        guideCard->bind(guide.model());
+        guideCoach->bind(guide.model());
+        QObject::connect(&*guideCard, &QuickGuidePanel::closeRequested, &guide,
+                         [&guide] { guide.disarm(); });
+        QObject::connect(&*guideCard, &QuickGuidePanel::resetRequested, &guide,
+                         [&guide] { guide.resetEntry(); });
+    }
     std::optional<TrayIcon> tray;
     if (withTray) {
         tray.emplace(application.statusItem());

@@ -41,8 +41,8 @@ struct MainWindowSlot : MainWindowPort {
     }
     MainWindowPort* window = nullptr;
 };
-// The guide's windows arrive with their own work; until then, and on desktops whose windows
-// cannot be listed, the guide finds no settings window and shows nothing.
+// Where no guide is drawn (headless and simulated runs), and on desktops whose windows cannot
+// be listed, the guide finds no settings window and shows nothing.
 struct NoGuidePanel : GuidePanel {
     QRectF frame() const override { return m_frame; }
     void setFrame(const QRectF& frame) override { m_frame = frame; }
@@ -58,7 +58,8 @@ struct NoWindowList : WindowList {
 }  // namespace
 
 struct Application::Parts {
-    Parts(Platform p, Settings& settings, OverlayWindow& window, WindowList* windows)
+    Parts(Platform p, Settings& settings, OverlayWindow& window, WindowList* windows,
+          GuidePanel* card, GuidePanel* coach)
         : secretsFile(FileSecretStore::defaultPath(p.paths.dataHome())),
           secrets(keyring, secretsFile),
           auth(transport, secrets, p.clock, Backend::userAgentFor(p.bundle)),
@@ -75,7 +76,7 @@ struct Application::Parts {
           overlay(p.clock, p.workspace, caret, window),
           account(auth, accountStore),
           guide(p.clock, p.workspace, p.accessibility, windows ? *windows : windowList, events,
-                guideCard, guideCoach),
+                card ? *card : guideCard, coach ? *coach : guideCoach),
           access(caret, guide, watcher),
           site(p.accessibility),
           polisher(p, overlay, inserter, backend, settings),
@@ -128,8 +129,9 @@ struct Application::Parts {
 };
 
 Application::Application(Platform platform, Settings& settings, OverlayWindow& overlayWindow,
-                         WindowList* windowList)
-    : m_parts(std::make_unique<Parts>(platform, settings, overlayWindow, windowList)) {}
+                         WindowList* windowList, GuidePanel* guideCard, GuidePanel* guideCoach)
+    : m_parts(std::make_unique<Parts>(platform, settings, overlayWindow, windowList, guideCard,
+                                      guideCoach)) {}
 
 Application::~Application() = default;
 
@@ -147,6 +149,10 @@ MainWindowServices Application::mainWindowServices() {
 
 OverlayModel& Application::overlayModel() {
     return m_parts->overlay.model();
+}
+
+AccessibilityGuide& Application::accessibilityGuide() {
+    return m_parts->guide;
 }
 
 StatusMenuModel& Application::statusItem() {

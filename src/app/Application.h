@@ -4,9 +4,11 @@
 
 #include "platform/Platform.h"
 
+class AccessibilityGuide;
 class AppDelegate;
 class MainWindowPort;
 struct MainWindowServices;
+class GuidePanel;
 class Settings;
 class OverlayModel;
 class OverlayWindow;
@@ -18,9 +20,11 @@ class WindowList;
 class Application {
 public:
     /// overlayWindow: the desktop's pill window (drawn or headless); windowList: the
-    /// desktop's windows, or none when it cannot list them.
+    /// desktop's windows, or none when it cannot list them; guideCard and guideCoach: the
+    /// accessibility guide's windows, or none where no guide is drawn.
     Application(Platform platform, Settings& settings, OverlayWindow& overlayWindow,
-                WindowList* windowList = nullptr);
+                WindowList* windowList = nullptr, GuidePanel* guideCard = nullptr,
+                GuidePanel* guideCoach = nullptr);
     ~Application();
 
     AppDelegate& controller();
@@ -30,6 +34,8 @@ public:
     MainWindowServices mainWindowServices();
     /// What the pill shows, for the desktop's pill view.
     OverlayModel& overlayModel();
+    /// The accessibility guide, whose model the desktop's guide windows draw.
+    AccessibilityGuide& accessibilityGuide();
     /// The tray item's model, for the desktop's tray view.
     StatusMenuModel& statusItem();
 

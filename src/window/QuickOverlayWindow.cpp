@@ -9,6 +9,7 @@
 #include <QScreen>
 
 #include "CompositorProbe.h"
+#include "QmlTypes.h"
 #include "selection/OverlayModel.h"
 
 namespace {
@@ -40,6 +41,7 @@ QuickOverlayWindow::QuickOverlayWindow(QObject* parent) : QObject(parent) {
 }
 
 void QuickOverlayWindow::bind(OverlayModel& model) {
+    registerQmlTypes();
     m_view->setInitialProperties({{QStringLiteral("overlay"), QVariant::fromValue(&model)}});
     m_view->setSource(QUrl(QStringLiteral("qrc:/voxlin/window/OverlayView.qml")));
     // Without a compositor translucent pixels come out black, so a shape cuts the window

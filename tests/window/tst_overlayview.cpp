@@ -2,15 +2,30 @@
 #include <QDir>
 #include <QImage>
 #include <QQuickView>
+#include <QVariantAnimation>
 #include <QtTest>
 
 #include "selection/OverlayModel.h"
+#include "window/QmlTypes.h"
 
 namespace {
 
 // Drives QML animations on a clock the test moves, so pictures do not depend on real time.
 class ManualAnimationDriver : public QAnimationDriver {
 public:
+    ManualAnimationDriver() {
+        // Qt stops the driver when nothing runs, or only pauses, and then catches up on the wall
+        // clock; an endless animation keeps it running so that only the test moves time.
+        m_ticker.setStartValue(0.0);
+        m_ticker.setEndValue(1.0);
+        m_ticker.setDuration(1000);
+        m_ticker.setLoopCount(-1);
+    }
+    void install() {
+        QAnimationDriver::install();
+        m_ticker.start();
+    }
+
     void advanceBy(qint64 ms) {
         m_elapsed += ms;
         advance();
@@ -19,14 +34,15 @@ public:
 
 private:
     qint64 m_elapsed = 0;
+    QVariantAnimation m_ticker;
 };
 
 // The dark pixels of a picture drawn over white: the capsule and what it holds.
-QRect darkArea(const QImage& image) {
+QRect darkArea(const QImage& image, int threshold = 128) {
     QRect area;
     for (int y = 0; y < image.height(); ++y) {
         for (int x = 0; x < image.width(); ++x) {
-            if (qGray(image.pixel(x, y)) < 128) {
+            if (qGray(image.pixel(x, y)) < threshold) {
                 area |= QRect(x, y, 1, 1);
             }
         }
@@ -57,14 +73,24 @@ private:
     QQuickView* m_view = nullptr;
     ManualAnimationDriver m_animations;
 
-    // Lets animations run to their end in steps of one frame, then grabs the view and keeps
-    // the picture.
-    QImage render(const QString& name) {
-        for (int frame = 0; frame < 60; ++frame) {
+    // Moves the animation clock on in steps of one frame.
+    void advance(int ms) {
+        for (int elapsed = 0; elapsed < ms; elapsed += 16) {
             // Animations start their timers on a posted event; no time passes here.
             QCoreApplication::processEvents();
             m_animations.advanceBy(16);
+            // A frame: lays out positioners, which only happens when the scene is drawn.
+            m_view->grabWindow();
         }
+    }
+
+    // Lets animations run to their end, then grabs the view and keeps the picture.
+    QImage render(const QString& name, int ms = 1000) {
+        advance(ms);
+        return grab(name);
+    }
+
+    QImage grab(const QString& name) {
         QImage image = m_view->grabWindow();
         QDir().mkpath(QStringLiteral(VOXLIN_ARTEFACTS));
         image.save(QStringLiteral(VOXLIN_ARTEFACTS "/%1.png").arg(name));
@@ -72,7 +98,10 @@ private:
     }
 
 private slots:
-    void initTestCase() { m_animations.install(); }
+    void initTestCase() {
+        registerQmlTypes();
+        m_animations.install();
+    }
 
     void init() {
         m_model = new OverlayModel(this);
@@ -167,6 +196,85 @@ private slots:
             return c.red() > 200 && c.green() > 160 && c.blue() < 80;
         });
         QVERIFY(yellow > 10);
+    }
+    void polishingShowsTheWandBadgeAndItsText() {
+        m_model->setPhase(OverlayModel::Phase::polishing(QStringLiteral("Polishing…")));
+        const QImage image = render(QStringLiteral("polishing"));
+        const QRect capsule = darkArea(image);
+        const int red = count(image, capsule, [](const QColor& c) {
+            return c.red() > 150 && c.green() < 110 && c.blue() < 110;
+        });
+        QVERIFY(red > 20);
+        // Text to the right of the badge, and the wider trailing padding.
+        const int white = count(image, capsule.adjusted(30, 2, -2, -2),
+                                [](const QColor& c) { return qGray(c.rgb()) > 200; });
+        QVERIFY(white > 20);
+    }
+
+    // A hidden pill draws nothing; it grows out of the side that faces its anchor, and the
+    // bars ripple in from the left after it.
+    void theEntranceGrowsFromTheAnchorSide_data() {
+        QTest::addColumn<bool>("below");
+        QTest::newRow("above the anchor") << false;
+        QTest::newRow("below the anchor") << true;
+    }
+
+    void theEntranceGrowsFromTheAnchorSide() {
+        QFETCH(bool, below);
+        m_model->setPlaceBelow(below);
+        m_model->setLevels(QList<double>(9, 1.0));
+        m_model->setVisible(false);
+        QVERIFY(darkArea(render(QStringLiteral("hidden"))).isEmpty());
+
+        const QRect settled(QPoint(0, below ? 16 : 0), QPoint(419, below ? 95 : 96 - 16 - 1));
+        m_model->setVisible(true);
+        advance(64);
+        const QImage early =
+            grab(QStringLiteral("entering-%1").arg(below ? QStringLiteral("below") : "above"));
+        // Still fading in: the capsule is greyer than at rest.
+        const QRect growing = darkArea(early, 200);
+        QVERIFY(!growing.isEmpty());
+        // Small still, and pinned within the offset of 6 to the edge that faces the anchor.
+        QVERIFY2(growing.width() < 100, qPrintable(QString::number(growing.width())));
+        if (below) {
+            QVERIFY2(qAbs(growing.top() - settled.top()) <= 8,
+                     qPrintable(QString::number(growing.top())));
+        } else {
+            QVERIFY2(qAbs(growing.bottom() - settled.bottom()) <= 8,
+                     qPrintable(QString::number(growing.bottom())));
+        }
+
+        // Mid-ripple the first bars stand while the last have not started.
+        advance(160);
+        const QImage rippling = grab(QStringLiteral("rippling"));
+        const QRect capsule = darkArea(rippling);
+        const int third = capsule.width() / 3;
+        auto whiteIn = [&](int from, int to) {
+            return count(rippling, QRect(from, capsule.top() + 2, to - from, capsule.height() - 4),
+                         [](const QColor& c) { return qGray(c.rgb()) > 200; });
+        };
+        const int barsStart = capsule.left() + 7 + 22 + 8;
+        QVERIFY(whiteIn(barsStart, barsStart + 16) > whiteIn(barsStart + 40, barsStart + 56));
+        Q_UNUSED(third);
+    }
+
+    void theExitLeavesNothingBehind() {
+        render(QStringLiteral("before-exit"));
+        m_model->setVisible(false);
+        QVERIFY(darkArea(render(QStringLiteral("after-exit"), 200)).isEmpty());
+    }
+
+    void aMessageIsCutAfterItsSecondLine() {
+        m_model->setPhase(OverlayModel::Phase::message(QStringLiteral("Short note")));
+        const QRect oneLine = darkArea(render(QStringLiteral("message-one-line")));
+        m_model->setPhase(
+            OverlayModel::Phase::message(QString(QStringLiteral("word ")).repeated(80)));
+        const QRect capsule = darkArea(render(QStringLiteral("message-very-long")));
+        const int lineHeight = QFontMetrics(QFont(QStringLiteral("Inter"), 12)).lineSpacing();
+        QVERIFY2(
+            capsule.height() <= oneLine.height() + lineHeight + 4,
+            qPrintable(QStringLiteral("%1 vs %2").arg(capsule.height()).arg(oneLine.height())));
+        QVERIFY(capsule.width() <= 10 + 13 + 8 + 260 + 10 + 2);
     }
 };
 

@@ -1,13 +1,19 @@
 import QtQuick
+import Voxlin.Ui
 
-// The mode badge: a breathing halo under a solid circle carrying a microphone or a wand.
+// The mode badge: a breathing halo under a solid circle carrying the glyph. It pops in with a
+// small twist after the capsule and leaves with it.
 Item {
     id: badge
     width: 22
     height: 22
 
-    property color color: "red"
-    property bool wand: false
+    property color color: Theme.red
+    property string symbol: "mic.fill"
+    // The pill's shown state; the badge follows it a moment later.
+    property bool shown: true
+    // The halo breathes only while the badge's phase is the one shown.
+    property bool pulsing: true
 
     Rectangle {
         id: halo
@@ -17,8 +23,9 @@ Item {
         radius: 11
         color: badge.color
         opacity: 0.35
+        scale: 0.85
         SequentialAnimation on scale {
-            running: badge.visible
+            running: badge.visible && badge.shown && badge.pulsing
             loops: Animation.Infinite
             NumberAnimation { from: 0.85; to: 1.25; duration: 700; easing.type: Easing.InOutQuad }
             NumberAnimation { from: 1.25; to: 0.85; duration: 700; easing.type: Easing.InOutQuad }
@@ -32,24 +39,39 @@ Item {
         radius: 9
         color: badge.color
 
-        // Microphone: a capsule on a short stand.
-        Item {
-            visible: !badge.wand
-            anchors.fill: parent
-            Rectangle { x: 7; y: 3.5; width: 4; height: 7; radius: 2; color: "white" }
-            Rectangle { x: 8.5; y: 11; width: 1; height: 2.5; color: "white" }
-            Rectangle { x: 6.5; y: 13.5; width: 5; height: 1; color: "white" }
-        }
-
-        // Wand: a diagonal stick with a spark at its tip.
-        Item {
-            visible: badge.wand
-            anchors.fill: parent
-            Rectangle {
-                x: 4; y: 8.25; width: 9; height: 1.5; radius: 0.75; color: "white"
-                rotation: -45
-            }
-            Rectangle { x: 11; y: 3.5; width: 3; height: 3; radius: 1.5; color: "white" }
+        Symbol {
+            anchors.centerIn: parent
+            name: badge.symbol
+            size: 11
+            weight: Font.DemiBold
+            color: "white"
         }
     }
+
+    // Hidden pose; the "on" state takes the badge to its resting pose.
+    scale: 0.2
+    rotation: -30
+    opacity: 0
+    states: State {
+        name: "on"
+        when: badge.shown
+        PropertyChanges { target: badge; scale: 1; rotation: 0; opacity: 1 }
+    }
+    transitions: [
+        Transition {
+            to: "on"
+            SequentialAnimation {
+                PauseAnimation { duration: 60 }
+                PillSpring {
+                    properties: "scale,rotation,opacity"
+                    response: 0.42
+                    dampingFraction: 0.58
+                }
+            }
+        },
+        Transition {
+            to: ""
+            NumberAnimation { properties: "scale,rotation,opacity"; duration: 120; easing.type: Easing.InQuad }
+        }
+    ]
 }

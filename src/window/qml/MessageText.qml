@@ -1,12 +1,15 @@
 import QtQuick
+import Voxlin.Ui
 
-// A message: one line at its natural width up to 260, otherwise two wrapped lines in 260.
+// A message: one line at its natural width up to 260, otherwise at most two lines wrapped in
+// 260 and cut after the second.
 Text {
     id: message
     readonly property real maxWidth: 260
 
     width: Math.min(Math.ceil(oneLine.advanceWidth), maxWidth)
     color: "white"
+    font.family: Theme.fontFamily
     font.pixelSize: 12
     font.weight: Font.Medium
     wrapMode: Text.Wrap

@@ -1,7 +1,9 @@
 import QtQuick
+import Voxlin.Ui
 
 // The pill: a dark capsule with the recording badge and level bars, a spinner and a text
-// while working, or a warning and a message. Draws only from `overlay`.
+// while working, a wand and a text while polishing, or a warning and a message. Draws only
+// from `overlay`; it pops out of the side that faces its anchor when `visible` turns true.
 Item {
     id: root
     width: 420
@@ -17,103 +19,203 @@ Item {
 
     readonly property int kind: overlay.phaseKind
     readonly property bool shown: overlay.visible
-    property color modeColor: overlay.promptMode ? "#0a84ff" : "#ff3b30"
-    readonly property rect capsuleRect: Qt.rect(capsule.x, capsule.y, capsule.width, capsule.height)
-
+    readonly property bool below: overlay.placeBelow
+    property color modeColor: overlay.promptMode ? Theme.blue : Theme.red
     Behavior on modeColor { ColorAnimation { duration: 300; easing.type: Easing.InOutQuad } }
 
-    Rectangle {
-        id: shadow
-        x: capsule.x
-        y: capsule.y + 2
-        width: capsule.width
-        height: capsule.height
-        radius: height / 2
-        color: "black"
-        opacity: 0.3 * capsule.opacity
-        scale: capsule.scale
-        transformOrigin: capsule.transformOrigin
+    // The capsule as drawn now (scale included), for the window's shape.
+    readonly property rect capsuleRect: {
+        const s = pill.scale;
+        const w = pill.width * s;
+        const h = pill.height * s;
+        const x = pill.x + (pill.width - w) / 2;
+        const y = (root.below ? pill.y : pill.y + pill.height - h) + pill.offset;
+        return Qt.rect(x, y, w, h);
     }
 
-    Rectangle {
-        id: capsule
-        anchors.horizontalCenter: parent.horizontalCenter
-        anchors.top: root.overlay.placeBelow ? parent.top : undefined
-        anchors.bottom: root.overlay.placeBelow ? undefined : parent.bottom
-        anchors.topMargin: 16
-        anchors.bottomMargin: 16
-        width: content.implicitWidth + leftPadding + 10 + (root.kind === root.kindPolishing ? 2 : 0)
-        height: content.implicitHeight + 14
-        radius: height / 2
-        color: Qt.rgba(0, 0, 0, 0.82)
-        border.width: 0.5
-        border.color: Qt.rgba(1, 1, 1, 0.15)
-        transformOrigin: root.overlay.placeBelow ? Item.Top : Item.Bottom
-        opacity: root.shown ? 1 : 0
-        scale: root.shown ? 1 : 0.4
+    // Phase changes move with a spring of 0.38 s, damping 0.72.
+    component PhaseAnimation: PillSpring {
+        response: 0.38
+        dampingFraction: 0.72
+    }
 
-        readonly property real leftPadding:
-            root.kind === root.kindRecording || root.kind === root.kindPolishing ? 7 : 10
+    // One phase's content: it comes in and goes out with a fade and a scale from 0.6.
+    component PhaseContent: Row {
+        property bool active: false
+        property real leading: 10
+        property real trailing: 10
+        x: leading
+        anchors.verticalCenter: parent.verticalCenter
+        spacing: 8
+        opacity: active ? 1 : 0
+        scale: active ? 1 : 0.6
+        // Stays visible at opacity 0: a hidden Row would stop laying out its children.
+        Behavior on opacity { PhaseAnimation {} }
+        Behavior on scale { PhaseAnimation {} }
+    }
 
-        Behavior on opacity { NumberAnimation { duration: 160; easing.type: Easing.InQuad } }
-        Behavior on scale { NumberAnimation { duration: 160; easing.type: Easing.OutBack } }
-
-        Row {
-            id: content
-            x: capsule.leftPadding
+    // The text of the working and polishing phases; a new text cross-fades over the old.
+    component PhaseText: Item {
+        id: phaseText
+        property string text
+        implicitWidth: current.implicitWidth
+        implicitHeight: current.implicitHeight
+        Behavior on implicitWidth { PhaseAnimation {} }
+        onTextChanged: {
+            previous.text = current.text;
+            previous.opacity = 1;
+            current.text = phaseText.text;
+            current.opacity = 0;
+            fade.restart();
+        }
+        Text {
+            id: previous
+            opacity: 0
+            color: "white"
+            font.family: Theme.fontFamily
+            font.pixelSize: 12
+            font.weight: Font.Medium
             anchors.verticalCenter: parent.verticalCenter
-            spacing: 8
+        }
+        Text {
+            id: current
+            color: "white"
+            font.family: Theme.fontFamily
+            font.pixelSize: 12
+            font.weight: Font.Medium
+            anchors.verticalCenter: parent.verticalCenter
+        }
+        ParallelAnimation {
+            id: fade
+            NumberAnimation { target: current; property: "opacity"; to: 1; duration: 200 }
+            NumberAnimation { target: previous; property: "opacity"; to: 0; duration: 200 }
+        }
+        Component.onCompleted: current.text = text
+    }
 
-            Badge {
-                visible: root.kind === root.kindRecording || root.kind === root.kindPolishing
-                color: root.modeColor
-                wand: root.kind === root.kindPolishing
-                anchors.verticalCenter: parent.verticalCenter
-            }
+    readonly property Item activeContent: [recording, working, polishing, message][kind]
 
-            Row {
-                id: bars
-                visible: root.kind === root.kindRecording
-                height: 20
-                spacing: 2.5
-                anchors.verticalCenter: parent.verticalCenter
-                Repeater {
-                    model: 9
-                    Rectangle {
-                        required property int index
-                        width: 3
-                        height: 4 + 16 * Math.max(0, Math.min(1, root.overlay.levels[index] || 0))
-                        radius: 1.5
-                        color: "white"
-                        anchors.verticalCenter: parent.verticalCenter
-                        Behavior on height { NumberAnimation { duration: 80; easing.type: Easing.OutQuad } }
-                    }
+    Item {
+        id: pill
+        anchors.horizontalCenter: parent.horizontalCenter
+        y: root.below ? 16 : root.height - 16 - height
+        width: root.activeContent.leading + root.activeContent.implicitWidth
+               + root.activeContent.trailing
+        height: root.activeContent.implicitHeight + 14
+        Behavior on width { PhaseAnimation {} }
+
+        Behavior on height { PhaseAnimation {} }
+
+        // Hidden pose: small, faded, nudged toward the anchor; "on" is the resting pose.
+        property real offset: root.below ? -6 : 6
+        scale: 0.4
+        opacity: 0
+        transformOrigin: root.below ? Item.Top : Item.Bottom
+        transform: Translate { y: pill.offset }
+        states: State {
+            name: "on"
+            when: root.shown
+            PropertyChanges { target: pill; scale: 1; opacity: 1; offset: 0 }
+        }
+        transitions: [
+            Transition {
+                to: "on"
+                PillSpring {
+                    properties: "scale,opacity,offset"
+                    response: 0.42
+                    dampingFraction: 0.58
                 }
+            },
+            Transition {
+                to: ""
+                NumberAnimation { properties: "scale,opacity,offset"; duration: 160; easing.type: Easing.InQuad }
             }
+        ]
 
+        // A soft shadow two points down, drawn as fading rings (the renderer has no blur).
+        Repeater {
+            model: 3
+            Rectangle {
+                required property int index
+                readonly property real spread: 2 * (index + 1)
+                x: -spread
+                y: 2 - spread
+                width: pill.width + 2 * spread
+                height: pill.height + 2 * spread
+                radius: height / 2
+                color: "black"
+                opacity: 0.3 / (index + 2)
+            }
+        }
+
+        Rectangle {
+            anchors.fill: parent
+            radius: height / 2
+            color: Qt.rgba(0, 0, 0, 0.82)
+            border.width: 0.5
+            border.color: Qt.rgba(1, 1, 1, 0.15)
+        }
+
+        PhaseContent {
+            id: recording
+            active: root.kind === root.kindRecording
+            leading: 7
+            Badge {
+                symbol: "mic.fill"
+                color: root.modeColor
+                shown: root.shown
+                pulsing: recording.active
+                anchors.verticalCenter: parent.verticalCenter
+            }
+            LevelBars {
+                levels: root.overlay.levels
+                shown: root.shown
+                anchors.verticalCenter: parent.verticalCenter
+            }
+        }
+
+        PhaseContent {
+            id: working
+            active: root.kind === root.kindWorking
             Spinner {
-                visible: root.kind === root.kindWorking
-                running: visible && root.shown
+                running: working.active && root.shown
                 anchors.verticalCenter: parent.verticalCenter
             }
-
-            WarningSign {
-                visible: root.kind === root.kindMessage
+            PhaseText {
+                text: root.kind === root.kindWorking ? root.overlay.phaseText : ""
                 anchors.verticalCenter: parent.verticalCenter
             }
+        }
 
-            Text {
-                visible: root.kind === root.kindWorking || root.kind === root.kindPolishing
-                text: visible ? root.overlay.phaseText : ""
-                color: "white"
-                font.pixelSize: 12
-                font.weight: Font.Medium
+        PhaseContent {
+            id: polishing
+            active: root.kind === root.kindPolishing
+            leading: 7
+            trailing: 12
+            Badge {
+                symbol: "wand.and.stars"
+                color: root.modeColor
+                shown: root.shown
+                pulsing: polishing.active
                 anchors.verticalCenter: parent.verticalCenter
             }
+            PhaseText {
+                text: root.kind === root.kindPolishing ? root.overlay.phaseText : ""
+                anchors.verticalCenter: parent.verticalCenter
+            }
+        }
 
+        PhaseContent {
+            id: message
+            active: root.kind === root.kindMessage
+            Symbol {
+                name: "exclamationmark.triangle.fill"
+                size: 12
+                color: Theme.yellow
+                anchors.verticalCenter: parent.verticalCenter
+            }
             MessageText {
-                visible: root.kind === root.kindMessage
-                text: visible ? root.overlay.phaseText : ""
+                text: root.kind === root.kindMessage ? root.overlay.phaseText : ""
                 anchors.verticalCenter: parent.verticalCenter
             }
         }

@@ -1,0 +1,137 @@
+#include <QGuiApplication>
+#include <QQuickItem>
+#include <QRegularExpression>
+#include <QScreen>
+#include <QSignalSpy>
+#include <QTest>
+#include <QWindow>
+
+#include "DesktopApps.h"
+#include "selection/GuideModel.h"
+#include "window/QuickGuidePanel.h"
+
+namespace {
+
+constexpr int wait = 10000;
+
+// One "Name: value" line of xwininfo about the window; empty when it failed.
+QString windowInfo(quint64 window, const QString& name) {
+    const auto out = DesktopApps::run(QStringLiteral("xwininfo"),
+                                      {QStringLiteral("-id"), QString::number(window)});
+    if (!out) {
+        return {};
+    }
+    const QRegularExpression line(QStringLiteral("^\\s*%1:\\s*(.*)$").arg(name),
+                                  QRegularExpression::MultilineOption);
+    return line.match(QString::fromUtf8(*out)).captured(1).trimmed();
+}
+
+// The client window under the pointer, per xdotool.
+QString windowUnderPointer() {
+    const auto out = DesktopApps::run(
+        QStringLiteral("xdotool"), {QStringLiteral("getmouselocation"), QStringLiteral("--shell")});
+    const QRegularExpression line(QStringLiteral("^WINDOW=(\\d+)$"),
+                                  QRegularExpression::MultilineOption);
+    return out ? line.match(QString::fromUtf8(*out)).captured(1) : QString();
+}
+
+QString xprop(quint64 window, const QString& name) {
+    const auto out = DesktopApps::run(QStringLiteral("xprop"),
+                                      {QStringLiteral("-id"), QString::number(window), name});
+    return out ? QString::fromUtf8(*out).trimmed() : QString();
+}
+
+bool click(const QPoint& at) {
+    return DesktopApps::xdotool(
+               {QStringLiteral("mousemove"), QString::number(at.x()), QString::number(at.y())}) &&
+           DesktopApps::xdotool({QStringLiteral("click"), QStringLiteral("1")});
+}
+
+}  // namespace
+
+// The guide's two windows over a real editor under a window manager: placed where asked
+// (frames flipped from y-up), on every workspace, never taking the focus; the card takes
+// clicks unless told to ignore them, the coaching layer never does.
+class QuickGuidePanelTest : public QObject {
+    Q_OBJECT
+
+    DesktopApps apps;
+
+private slots:
+    void panelsShowWhereAskedAndLeaveTheFocusAlone() {
+        const auto editor = apps.startMousepad();
+        QVERIFY(editor);
+        QVERIFY(DesktopApps::focus(editor->window));
+        QTRY_COMPARE_WITH_TIMEOUT(DesktopApps::focusedWindow(), editor->window, wait);
+        const int screenHeight = QGuiApplication::primaryScreen()->geometry().height();
+
+        GuideModel model;
+        CoachRoute route;
+        route.x = 200;
+        route.tileTop = 300;
+        model.setRoute(route);
+        model.setVisible(true);
+        QuickGuidePanel card(QuickGuidePanel::Kind::card);
+        QuickGuidePanel coach(QuickGuidePanel::Kind::coach);
+        card.bind(model);
+        coach.bind(model);
+        QVERIFY(card.rootItem());
+        QVERIFY(coach.rootItem());
+
+        // Frames in y-up desktop coordinates land at the flipped place.
+        const QRectF cardFrame(100, screenHeight - 120 - 172, 528, 172);
+        const QRectF coachFrame(60, screenHeight - 40 - 500, 640, 500);
+        card.setFrame(cardFrame);
+        coach.setFrame(coachFrame);
+        QCOMPARE(card.frame(), cardFrame);
+        coach.orderFront();
+        card.orderFront();
+        const quint64 cardId = card.window()->winId();
+        const quint64 coachId = coach.window()->winId();
+        for (const quint64 id : {cardId, coachId}) {
+            QTRY_COMPARE_WITH_TIMEOUT(windowInfo(id, QStringLiteral("Map State")),
+                                      QStringLiteral("IsViewable"), wait);
+        }
+        QTRY_COMPARE_WITH_TIMEOUT(
+            windowInfo(cardId, QStringLiteral("Absolute upper-left Y")).toInt(), 120, wait);
+        QCOMPARE(windowInfo(cardId, QStringLiteral("Absolute upper-left X")).toInt(), 100);
+        QCOMPARE(windowInfo(coachId, QStringLiteral("Absolute upper-left Y")).toInt(), 40);
+        QCOMPARE(windowInfo(coachId, QStringLiteral("Width")).toInt(), 640);
+        QCOMPARE(windowInfo(coachId, QStringLiteral("Height")).toInt(), 500);
+        QVERIFY(xprop(cardId, QStringLiteral("_NET_WM_DESKTOP"))
+                    .endsWith(QStringLiteral("4294967295")));
+        QVERIFY(xprop(cardId, QStringLiteral("_NET_WM_STATE"))
+                    .contains(QStringLiteral("_NET_WM_STATE_ABOVE")));
+        QCOMPARE(DesktopApps::focusedWindow(), editor->window);
+
+        // A click on the card's close button reaches the card, and the editor keeps the focus.
+        QSignalSpy closed(&card, &QuickGuidePanel::closeRequested);
+        const QPoint closeButton(100 + 36 + 456 - 8 - 11, 120 + 36 + 8 + 11);
+        QVERIFY(click(closeButton));
+        QTRY_COMPARE_WITH_TIMEOUT(closed.size(), 1, wait);
+        QCOMPARE(DesktopApps::focusedWindow(), editor->window);
+
+        // While a drag runs the card lets clicks through.
+        card.setIgnoresMouseEvents(true);
+        QVERIFY(DesktopApps::xdotool({QStringLiteral("mousemove"), QString::number(closeButton.x()),
+                                      QString::number(closeButton.y())}));
+        QTRY_VERIFY_WITH_TIMEOUT(windowUnderPointer() != QString::number(cardId), wait);
+        card.setIgnoresMouseEvents(false);
+
+        // The coaching layer never takes a click: it lands in the editor, which keeps typing.
+        card.orderOut();
+        const QPoint overCoach(60 + 400, 40 + 250);
+        QVERIFY(click(overCoach));
+        QVERIFY(windowUnderPointer() != QString::number(coachId));
+        QVERIFY(DesktopApps::xdotool({QStringLiteral("type"), QStringLiteral("XYZ")}));
+        QVERIFY(apps.savedText(*editor).contains(QStringLiteral("XYZ")));
+        QCOMPARE(DesktopApps::focusedWindow(), editor->window);
+        QVERIFY(!card.isVisible());
+        coach.orderOut();
+        QTRY_COMPARE_WITH_TIMEOUT(windowInfo(coachId, QStringLiteral("Map State")),
+                                  QStringLiteral("IsUnMapped"), wait);
+    }
+};
+
+QTEST_MAIN(QuickGuidePanelTest)
+#include "tst_quickguidepanel.moc"
