@@ -12,6 +12,7 @@
 #include "auth/SignInFlow.h"
 #include "models/MainWindowModel.h"
 #include "models/Profile.h"
+#include "platform/Clock.h"
 #include "service/AccountStore.h"
 #include "service/AppEvents.h"
 
@@ -22,9 +23,13 @@ const QString frameKey = QStringLiteral("MainWindow/frame");
 }  // namespace
 
 MainWindowController::MainWindowController(Clock& clock, QString settingsFolder, QObject* parent)
-    : QObject(parent), m_navigation(clock), m_settingsFolder(std::move(settingsFolder)) {
-    connect(QCoreApplication::instance(), &QCoreApplication::aboutToQuit, this,
-            &MainWindowController::saveFrame);
+    : QObject(parent),
+      m_clock(clock),
+      m_navigation(clock),
+      m_settingsFolder(std::move(settingsFolder)) {
+    if (QCoreApplication* app = QCoreApplication::instance()) {
+        connect(app, &QCoreApplication::aboutToQuit, this, &MainWindowController::saveFrame);
+    }
 }
 
 MainWindowController::~MainWindowController() {
@@ -103,6 +108,15 @@ void MainWindowController::createWindow() {
             saveFrame();
         }
     });
+    for (auto changed : {&QWindow::xChanged, &QWindow::yChanged, &QWindow::widthChanged,
+                         &QWindow::heightChanged}) {
+        connect(m_window.get(), changed, this, &MainWindowController::frameMoved);
+    }
+}
+
+void MainWindowController::frameMoved() {
+    // Kept a moment after the last move, so a drag writes once and a killed process keeps it.
+    m_frameSave = m_clock.singleShot(1.0, this, [this] { saveFrame(); });
 }
 
 QString MainWindowController::framePath() const {

@@ -11,6 +11,7 @@
 #include "models/MainWindowServices.h"
 
 class Clock;
+class Timer;
 class MainWindowModel;
 class Profile;
 class QQuickView;
@@ -46,7 +47,9 @@ private:
     void saveFrame() const;
     std::optional<QRect> savedFrame() const;
     QString framePath() const;
+    void frameMoved();
 
+    Clock& m_clock;
     MainNavigation m_navigation;
     QString m_settingsFolder;
     std::optional<MainWindowServices> m_services;
@@ -55,4 +58,5 @@ private:
     std::unique_ptr<SignInFlow> m_signIn;
     std::unique_ptr<MainWindowModel> m_model;
     std::unique_ptr<QQuickView> m_window;
+    std::unique_ptr<Timer> m_frameSave;
 };

@@ -598,12 +598,21 @@ private slots:
             MainWindowController first(m_desktop->clock, folder.path());
             first.show(std::nullopt);
             first.window()->setGeometry(moved);
+            // Kept a second after the move, while the window is still open.
+            QCoreApplication::processEvents();
+            m_desktop->clock.advance(1);
+            {
+                MainWindowController reader(m_desktop->clock, folder.path());
+                reader.show(std::nullopt);
+                QCOMPARE(reader.window()->geometry(), moved);
+            }
+            first.window()->setGeometry(moved.translated(10, 10));
             first.window()->close();
         }
         {
             MainWindowController second(m_desktop->clock, folder.path());
             second.show(std::nullopt);
-            QCOMPARE(second.window()->geometry(), moved);
+            QCOMPARE(second.window()->geometry(), moved.translated(10, 10));
             // Left on a screen that is gone: centred again.
             second.window()->setGeometry(QRect(9000, 9000, 900, 650));
         }
