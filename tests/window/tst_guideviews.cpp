@@ -209,12 +209,30 @@ private slots:
         QCOMPARE(closed.size(), 1);
     }
 
-    void theCardLeavesWhenHidden() {
-        load(QStringLiteral("GuideCard.qml"), QSize(528, 172));
-        render(QStringLiteral("guidecard-before-hide"));
+    // The pixels of a row clearly lighter than the grey behind: the card's width there, also
+    // while it fades in.
+    static int whiteIn(const QImage& image, int y) {
+        int n = 0;
+        for (int x = 0; x < image.width(); ++x) {
+            n += qGray(image.pixel(x, y)) > 150 ? 1 : 0;
+        }
+        return n;
+    }
+
+    void theCardPopsInAndLeaves() {
         m_model->setVisible(false);
-        const QImage image = render(QStringLiteral("guidecard-hidden"), 200);
-        QCOMPARE(image.pixel(264, 86), QColor(0x80, 0x80, 0x80).rgb());
+        load(QStringLiteral("GuideCard.qml"), QSize(528, 172));
+        QCOMPARE(whiteIn(render(QStringLiteral("guidecard-hidden-at-first")), 86), 0);
+
+        m_model->setVisible(true);
+        advance(48);
+        const int growing = whiteIn(render(QStringLiteral("guidecard-popping"), 0), 131);
+        QVERIFY2(growing > 0 && growing < 440, qPrintable(QString::number(growing)));
+        const int settled = whiteIn(render(QStringLiteral("guidecard-shown")), 131);
+        QVERIFY2(settled > 440, qPrintable(QString::number(settled)));
+
+        m_model->setVisible(false);
+        QCOMPARE(whiteIn(render(QStringLiteral("guidecard-hidden"), 200), 86), 0);
     }
 
     // The coach draws its path from the tile up to the arrow, within the shape it reports,

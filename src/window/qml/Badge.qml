@@ -15,12 +15,11 @@ Item {
     // The halo breathes only while the badge's phase is the one shown.
     property bool pulsing: true
 
-    Rectangle {
+    Capsule {
         id: halo
         anchors.centerIn: parent
         width: 22
         height: 22
-        radius: 11
         color: badge.color
         opacity: 0.35
         scale: 0.85
@@ -32,11 +31,10 @@ Item {
         }
     }
 
-    Rectangle {
+    Capsule {
         anchors.centerIn: parent
         width: 18
         height: 18
-        radius: 9
         color: badge.color
 
         Symbol {

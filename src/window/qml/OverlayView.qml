@@ -135,25 +135,22 @@ Item {
         // A soft shadow two points down, drawn as fading rings (the renderer has no blur).
         Repeater {
             model: 3
-            Rectangle {
+            Capsule {
                 required property int index
                 readonly property real spread: 2 * (index + 1)
                 x: -spread
                 y: 2 - spread
                 width: pill.width + 2 * spread
                 height: pill.height + 2 * spread
-                radius: height / 2
-                color: "black"
-                opacity: 0.3 / (index + 2)
+                color: Qt.rgba(0, 0, 0, 0.3 / (index + 2))
             }
         }
 
-        Rectangle {
+        Capsule {
             anchors.fill: parent
-            radius: height / 2
             color: Qt.rgba(0, 0, 0, 0.82)
-            border.width: 0.5
-            border.color: Qt.rgba(1, 1, 1, 0.15)
+            strokeWidth: 0.5
+            strokeColor: Qt.rgba(1, 1, 1, 0.15)
         }
 
         PhaseContent {
