@@ -14,17 +14,22 @@
 
 namespace {
 
-// Drives QML animations on a clock the test moves.
+// Drives QML animations on a clock the test moves. The animation timer adds elapsed() to the
+// time the driver last started, so it counts from each start.
 class ManualAnimationDriver : public QAnimationDriver {
 public:
+    ManualAnimationDriver() {
+        connect(this, &QAnimationDriver::started, this, [this] { m_startedAt = m_now; });
+    }
     void advanceBy(qint64 ms) {
-        m_elapsed += ms;
+        m_now += ms;
         advance();
     }
-    qint64 elapsed() const override { return m_elapsed; }
+    qint64 elapsed() const override { return m_now - m_startedAt; }
 
 private:
-    qint64 m_elapsed = 0;
+    qint64 m_now = 0;
+    qint64 m_startedAt = 0;
 };
 
 QList<QQuickItem*> descendants(QQuickItem* item) {
@@ -97,7 +102,7 @@ private:
         m_root->setParentItem(m_view->contentItem());
         m_view->resize(size);
         m_root->setSize(size);
-        frame();
+        QCoreApplication::processEvents();
         return m_root;
     }
 
@@ -113,7 +118,8 @@ private:
     }
 
     Motion* motion() {
-        return m_view->engine()->singletonInstance<Motion*>(qmlTypeId("Voxlin.Motion", 1, 0, "Motion"));
+        return m_view->engine()->singletonInstance<Motion*>(
+            qmlTypeId("Voxlin.Motion", 1, 0, "Motion"));
     }
 
     // Every shown text is whole: not elided, not wider than its box unless it wraps, and
@@ -152,6 +158,17 @@ private slots:
         m_view->resize(200, 200);
         m_view->show();
         QVERIFY(QTest::qWaitForWindowExposed(m_view));
+        // While only pauses run, Qt waits for them on a real timer instead of the driver; one
+        // endless animation keeps the driver in charge.
+        QQmlComponent keepAlive(m_view->engine());
+        keepAlive.setData(
+            "import QtQuick\nItem { NumberAnimation on x { from: 0; to: 1; "
+            "duration: 1000; loops: Animation.Infinite } }",
+            QUrl(QStringLiteral("qrc:/test/KeepAlive.qml")));
+        auto* ticker = qobject_cast<QQuickItem*>(keepAlive.create());
+        QVERIFY(ticker);
+        ticker->setParentItem(m_view->contentItem());
+        ticker->setParent(m_view);
     }
 
     void cleanup() {
@@ -256,6 +273,356 @@ StaggerRoot {
         QVERIFY(pickerBox.bottom() < box.top());
         // The switch's track is on.
         QVERIFY(count(image, box.toRect(), brandish) > 100);
+    }
+
+    // A page of four elements; when each first shows, in ms after the root appeared.
+    void entranceStartsByPlace() {
+        QVERIFY(show(R"(
+StaggerRoot {
+    Column {
+        Staggered { objectName: "p0"; place: 0; Rectangle { implicitWidth: 50; implicitHeight: 20 } }
+        Staggered { objectName: "p3"; place: 3; Rectangle { implicitWidth: 50; implicitHeight: 20 } }
+        Staggered { objectName: "p7"; place: 7; Rectangle { implicitWidth: 50; implicitHeight: 20 } }
+        Staggered { objectName: "p12"; place: 12; Rectangle { implicitWidth: 50; implicitHeight: 20 } }
+    }
+})",
+                     QSize(200, 200)));
+        const QStringList names{"p0", "p3", "p7", "p12"};
+        QMap<QString, int> started;
+        for (int t = 0; t <= 600; t += 8) {
+            for (const QString& name : names) {
+                if (!started.contains(name) && find(name)->opacity() > 0) {
+                    started[name] = t;
+                }
+            }
+            frame(8);
+        }
+        QCOMPARE(started.size(), 4);
+        QVERIFY2(started["p0"] <= 16, qPrintable(QString::number(started["p0"])));
+        QVERIFY(qAbs(started["p3"] - started["p0"] - 135) <= 8);
+        QVERIFY(qAbs(started["p7"] - started["p0"] - 315) <= 8);
+        QCOMPARE(started["p12"], started["p7"]);
+        // Top-level elements rise into place.
+        advance(600);
+        QCOMPARE(find("p12")->opacity(), 1.0);
+        QCOMPARE(find("p12")->scale(), 1.0);
+    }
+
+    void entranceMovesOnlyWithoutReducedMotion_data() {
+        QTest::addColumn<bool>("reduce");
+        QTest::newRow("motion") << false;
+        QTest::newRow("reduced motion") << true;
+    }
+    void entranceMovesOnlyWithoutReducedMotion() {
+        QFETCH(bool, reduce);
+        motion()->setReduceMotion(reduce);
+        QVERIFY(show(R"(
+StaggerRoot {
+    Staggered {
+        objectName: "outer"
+        place: 1
+        Item {
+            implicitWidth: 100; implicitHeight: 40
+            Staggered { objectName: "inner"; place: 1; Rectangle { implicitWidth: 50; implicitHeight: 20 } }
+        }
+    }
+})",
+                     QSize(200, 200)));
+        QQuickItem* outer = find(QStringLiteral("outer"));
+        QQuickItem* inner = find(QStringLiteral("inner"));
+        bool moved = false;
+        bool scaled = false;
+        bool faded = false;
+        for (int t = 0; t < 1000; t += 16) {
+            moved |= outer->property("shift").toDouble() != 0;
+            scaled |= inner->scale() != 1 || outer->scale() != 1;
+            faded |= outer->opacity() > 0 && outer->opacity() < 1;
+            frame();
+        }
+        QVERIFY(faded);
+        QCOMPARE(moved, !reduce);
+        QCOMPARE(scaled, !reduce);
+        QCOMPARE(outer->opacity(), 1.0);
+        QCOMPARE(inner->opacity(), 1.0);
+        // The nested element's place adds to its parent's.
+        QCOMPARE(inner->property("ctxBase").toDouble(), 2.0);
+    }
+
+    void elementAddedAfterTheEntranceShowsAtOnce() {
+        QVERIFY(show(R"(
+StaggerRoot {
+    id: root
+    Column { id: column }
+    function add() {
+        return Qt.createQmlObject('import Voxlin.Ui; import QtQuick; Staggered { place: 1; Rectangle { implicitWidth: 40; implicitHeight: 20 } }', column)
+    }
+})",
+                     QSize(200, 200)));
+        advance(1000);
+        QVariant added;
+        QMetaObject::invokeMethod(m_root, "add", Q_RETURN_ARG(QVariant, added));
+        auto* element = added.value<QQuickItem*>();
+        QVERIFY(element);
+        frame();
+        QCOMPARE(element->opacity(), 1.0);
+        QCOMPARE(element->property("shift").toDouble(), 0.0);
+    }
+
+    void leavingPageIsGoneWithinTheHandover() {
+        QVERIFY(show(R"(
+StaggerRoot {
+    Column {
+        Repeater {
+            model: 8
+            Staggered { required property int index; place: index; Rectangle { implicitWidth: 50; implicitHeight: 10 } }
+        }
+    }
+})",
+                     QSize(200, 200)));
+        advance(1000);
+        QList<QQuickItem*> elements;
+        for (QQuickItem* item : descendants(m_root)) {
+            if (item->property("staggerNode").toBool() && item != m_root) {
+                elements.append(item);
+            }
+        }
+        QCOMPARE(elements.size(), 8);
+        m_root->setProperty("leaving", true);
+        QMap<QQuickItem*, int> startedLeaving;
+        for (int t = 0; t <= 200; t += 8) {
+            frame(8);
+            for (QQuickItem* element : elements) {
+                if (!startedLeaving.contains(element) && element->opacity() < 1) {
+                    startedLeaving[element] = t;
+                }
+            }
+        }
+        for (QQuickItem* element : elements) {
+            QCOMPARE(element->opacity(), 0.0);
+        }
+        const auto times = startedLeaving.values();
+        QVERIFY(*std::max_element(times.begin(), times.end()) -
+                    *std::min_element(times.begin(), times.end()) <=
+                80 + 8);
+    }
+
+    void buttonsEnabledAndDisabled() {
+        QVERIFY(show(R"(
+Column {
+    spacing: 12; padding: 12
+    PrimaryButton { objectName: "primary"; text: "Continue" }
+    PrimaryButton { objectName: "primaryOff"; text: "Continue"; enabled: false }
+    SecondaryButton { objectName: "secondary"; text: "Try again" }
+    SecondaryButton { objectName: "secondaryOff"; text: "Remove"; destructive: true; enabled: false }
+    PrimaryButton { objectName: "wide"; text: "Sign in"; fullWidth: true; width: 176 }
+})",
+                     QSize(200, 200)));
+        advance(300);
+        const QImage image = grab(QStringLiteral("buttons"));
+        verifyTextsFit();
+        auto area = [this](const char* name) {
+            QQuickItem* item = find(QLatin1String(name));
+            return item->mapRectToScene(QRectF(0, 0, item->width(), item->height()))
+                .toAlignedRect()
+                .adjusted(-4, -4, 4, 6);
+        };
+        // Label padding: 16 by 7 around semibold 13-point text.
+        QQuickItem* primary = find(QStringLiteral("primary"));
+        QVERIFY(primary->height() >= 13 + 14 && primary->height() <= 13 + 14 + 6);
+        QVERIFY(count(image, area("primary"), brandish) > 200);
+        // Disabled: a light grey capsule, grey text, no brand colour and no coloured shadow.
+        QCOMPARE(count(image, area("primaryOff"), brandish), 0);
+        QCOMPARE(
+            count(image, area("primaryOff"), [](const QColor& c) { return c.saturation() > 40; }),
+            0);
+        QVERIFY(count(image, area("primaryOff"),
+                      [](const QColor& c) { return qGray(c.rgb()) < 245; }) > 100);
+        QCOMPARE(find(QStringLiteral("secondaryOff"))->opacity(), 0.45);
+        QCOMPARE(find(QStringLiteral("secondary"))->opacity(), 1.0);
+        QCOMPARE(find(QStringLiteral("wide"))->width(), 176.0);
+    }
+
+    void clickingPicksAnotherOptionOnly() {
+        QVERIFY(show(R"(
+PillPicker {
+    options: [{ value: 0, label: "Off" }, { value: 1, label: "Cleanup" }, { value: 2, label: "Prompt" }]
+    selection: 1
+    onSelected: (value) => selection = value
+})",
+                     QSize(240, 40)));
+        m_root->setSize(QSizeF(m_root->implicitWidth(), m_root->implicitHeight()));
+        advance(100);
+        grab(QStringLiteral("picker-before"));
+        QSignalSpy selected(m_root, SIGNAL(selected(QVariant)));
+        QQuickItem* highlight = m_root->childItems().value(1);
+        const double before = highlight->x();
+
+        // Click the middle (selected) option: nothing changes.
+        QTest::mouseClick(m_view, Qt::LeftButton, {},
+                          QPoint(int(before + highlight->width() / 2), 12));
+        QCOMPARE(selected.count(), 0);
+
+        // Click the last option: the selection follows and the white capsule glides over.
+        QTest::mouseClick(m_view, Qt::LeftButton, {},
+                          QPoint(int(m_root->implicitWidth()) - 20, 12));
+        QCOMPARE(selected.count(), 1);
+        QCOMPARE(m_root->property("selection").toInt(), 2);
+        frame();
+        frame();
+        const double midway = highlight->x();
+        advance(600);
+        QVERIFY(midway > before && midway < highlight->x());
+        QVERIFY(qAbs(highlight->x() + highlight->width() + 2 - m_root->implicitWidth()) <= 0.5);
+        grab(QStringLiteral("picker-after"));
+    }
+
+    void switchOnAndOff_data() {
+        QTest::addColumn<bool>("checked");
+        QTest::newRow("off") << false;
+        QTest::newRow("on") << true;
+    }
+    void switchOnAndOff() {
+        QFETCH(bool, checked);
+        QVERIFY(show(QByteArray("BrandSwitch { x: 10; y: 10; label: \"Sounds\"; checked: ") +
+                         (checked ? "true" : "false") + " }",
+                     QSize(60, 43)));
+        QCOMPARE(QSizeF(m_root->implicitWidth(), m_root->implicitHeight()), QSizeF(40, 23));
+        m_root->setSize(QSizeF(40, 23));
+        advance(600);
+        const QImage image =
+            grab(checked ? QStringLiteral("switch-on") : QStringLiteral("switch-off"));
+        const int coloured = count(image, QRect(10, 10, 40, 23), brandish);
+        QCOMPARE(coloured > 100, checked);
+        // The white knob sits at the trailing end when on, the leading end when off.
+        const int whiteLeft = count(image, QRect(13, 14, 15, 15),
+                                    [](const QColor& c) { return qGray(c.rgb()) > 245; });
+        const int whiteRight = count(image, QRect(32, 14, 15, 15),
+                                     [](const QColor& c) { return qGray(c.rgb()) > 245; });
+        QCOMPARE(whiteRight > whiteLeft, checked);
+
+        QSignalSpy toggled(m_root, SIGNAL(toggled(bool)));
+        QTest::mouseClick(m_view, Qt::LeftButton, {}, QPoint(30, 21));
+        QCOMPARE(toggled.count(), 1);
+        QCOMPARE(toggled.first().first().toBool(), !checked);
+        // The owner decides: the switch has not changed itself.
+        QCOMPARE(m_root->property("checked").toBool(), checked);
+    }
+
+    void calloutsAndKeycaps() {
+        QVERIFY(show(R"(
+Column {
+    spacing: 12; padding: 12; width: 500
+    Callout {
+        objectName: "callout"
+        width: 476
+        icon: "exclamationmark.triangle.fill"; color: Theme.red
+        title: "Something went wrong"
+        message: "The service did not answer. Check your connection and try again in a moment, please."
+        SecondaryButton { text: "Try again" }
+    }
+    Callout { width: 476; icon: "tray.full"; color: Theme.accent; title: "1 recording is waiting" }
+    Row {
+        spacing: 6
+        Keycap { objectName: "alt"; symbol: "Alt"; label: "Left" }
+        Keycap { objectName: "narrow"; symbol: "1" }
+        Keycap { symbol: "Ctrl" }
+    }
+})",
+                     QSize(500, 260)));
+        advance(100);
+        grab(QStringLiteral("callouts-keycaps"));
+        verifyTextsFit();
+        QQuickItem* narrow = find(QStringLiteral("narrow"));
+        QCOMPARE(narrow->width(), 24.0);
+        QCOMPARE(narrow->height(), 22.0);
+        QVERIFY(find(QStringLiteral("alt"))->width() > 24);
+        // The trailing button and the wrapped message share the row; the message wraps
+        // instead of running under the button.
+        QQuickItem* callout = find(QStringLiteral("callout"));
+        QVERIFY(callout->height() > 13 + 2 * 14 + 20);
+    }
+
+    void demoPillListeningAndWorking() {
+        QVERIFY(show(R"(
+Item {
+    property alias pill: pill
+    DemoPill { id: pill; objectName: "pill"; x: 20; y: 20; text: "Polishing…" }
+})",
+                     QSize(200, 70)));
+        QQuickItem* pill = find(QStringLiteral("pill"));
+        advance(200);
+        const QImage listening = grab(QStringLiteral("demo-listening"));
+        const QRect capsule =
+            pill->mapRectToScene(QRectF(0, 0, pill->width(), pill->height())).toAlignedRect();
+        QVERIFY(count(listening, capsule, [](const QColor& c) {
+                    return c.red() > 150 && c.green() < 110 && c.blue() < 110;
+                }) > 20);
+        // Nine bars between 4 and 20 points high, moving with time.
+        QList<QQuickItem*> bars;
+        for (QQuickItem* item : descendants(pill)) {
+            if (item->width() == 3) {
+                bars.append(item);
+            }
+        }
+        QCOMPARE(bars.size(), 9);
+        QList<double> heights;
+        for (QQuickItem* bar : bars) {
+            QVERIFY(bar->height() >= 4 && bar->height() <= 20);
+            heights.append(bar->height());
+        }
+        advance(100);
+        QList<double> later;
+        for (QQuickItem* bar : bars) {
+            later.append(bar->height());
+        }
+        QVERIFY(later != heights);
+
+        pill->setProperty("phase", QStringLiteral("working"));
+        advance(800);
+        const QImage working = grab(QStringLiteral("demo-working"));
+        const QRect after =
+            pill->mapRectToScene(QRectF(0, 0, pill->width(), pill->height())).toAlignedRect();
+        QCOMPARE(count(working, after,
+                       [](const QColor& c) {
+                           return c.red() > 150 && c.green() < 110 && c.blue() < 110;
+                       }),
+                 0);
+        QVERIFY(count(working, after, [](const QColor& c) { return qGray(c.rgb()) > 200; }) > 20);
+        verifyTextsFit();
+        // The bars stand still outside listening.
+        QList<double> still;
+        for (QQuickItem* bar : bars) {
+            still.append(bar->height());
+        }
+        advance(100);
+        for (int i = 0; i < bars.size(); ++i) {
+            QCOMPARE(bars[i]->height(), still[i]);
+        }
+    }
+
+    void flowLayoutPlacesChildren() {
+        QVERIFY(show(R"(
+FlowLayout {
+    spacing: 7
+    width: 200
+    Rectangle { objectName: "a"; implicitWidth: 100; implicitHeight: 20; color: "red" }
+    Rectangle { objectName: "b"; implicitWidth: 93; implicitHeight: 20; color: "green" }
+    Rectangle { objectName: "c"; implicitWidth: 30; implicitHeight: 10; color: "blue" }
+    Rectangle { visible: false; implicitWidth: 300; implicitHeight: 300 }
+})",
+                     QSize(200, 80)));
+        m_root->setWidth(200);
+        // Grabbing runs the pending layout pass.
+        m_view->grabWindow();
+        QCOMPARE(find("b")->position(), QPointF(107, 0));
+        QCOMPARE(find("c")->position(), QPointF(0, 27));
+        QCOMPARE(m_root->implicitHeight(), 37.0);
+        // A child growing reflows the rows.
+        find("a")->setImplicitWidth(120);
+        m_view->grabWindow();
+        QCOMPARE(find("b")->position(), QPointF(0, 27));
+        QCOMPARE(find("c")->position(), QPointF(100, 32));
+        QCOMPARE(m_root->implicitHeight(), 47.0);
     }
 };
 

@@ -5,7 +5,10 @@
 #include <numbers>
 
 namespace {
-constexpr int segments = 16;
+// WORKAROUND: Qt 6.4 writes past its buffers when it copies a spline easing of 16 segments
+// (seen with valgrind in every Behavior); 8 segments stay within it and within 1 % of the
+// spring.
+constexpr int segments = 8;
 constexpr double tolerance = 0.001;
 }  // namespace
 

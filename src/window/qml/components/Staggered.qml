@@ -42,21 +42,46 @@ Item {
 
     opacity: look.opacity
     scale: look.scale
+    // The vertical offset as drawn.
+    readonly property real shift: translate.y
     transform: Translate {
+        id: translate
         y: element.look.offsetY
-        Behavior on y { enabled: element.animating; Move {} }
-    }
-
-    component Move: SequentialAnimation {
-        PauseAnimation { duration: element.delay }
-        NumberAnimation {
-            duration: element.duration
-            easing.type: Easing.BezierSpline
-            easing.bezierCurve: element.curve
+        Behavior on y {
+            enabled: element.animating
+            SequentialAnimation {
+                PauseAnimation { duration: element.delay }
+                NumberAnimation {
+                    duration: element.duration
+                    easing.type: Easing.BezierSpline
+                    easing.bezierCurve: element.curve
+                }
+            }
         }
     }
-    Behavior on opacity { enabled: element.animating; Move {} }
-    Behavior on scale { enabled: element.animating; Move {} }
+
+    Behavior on opacity {
+        enabled: element.animating
+        SequentialAnimation {
+            PauseAnimation { duration: element.delay }
+            NumberAnimation {
+                duration: element.duration
+                easing.type: Easing.BezierSpline
+                easing.bezierCurve: element.curve
+            }
+        }
+    }
+    Behavior on scale {
+        enabled: element.animating
+        SequentialAnimation {
+            PauseAnimation { duration: element.delay }
+            NumberAnimation {
+                duration: element.duration
+                easing.type: Easing.BezierSpline
+                easing.bezierCurve: element.curve
+            }
+        }
+    }
 
     function findContext() {
         for (let p = parent; p; p = p.parent) {
@@ -67,8 +92,17 @@ Item {
         return null
     }
 
+    property bool appeared: false
     function appear() {
+        if (appeared) {
+            return
+        }
+        appeared = true
         context = findContext()
+        // The enclosing element decides first whether its page is still arriving.
+        if (context && context.appear) {
+            context.appear()
+        }
         shownLeaving = ctxLeaving
         if (ctxArriving) {
             delay = Motion.entranceDelay(ctxBase)
