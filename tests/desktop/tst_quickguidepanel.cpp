@@ -1,4 +1,5 @@
 #include <QGuiApplication>
+#include <QProcess>
 #include <QQuickItem>
 #include <QRegularExpression>
 #include <QScreen>
@@ -130,6 +131,42 @@ private slots:
         coach.orderOut();
         QTRY_COMPARE_WITH_TIMEOUT(windowInfo(coachId, QStringLiteral("Map State")),
                                   QStringLiteral("IsUnMapped"), wait);
+    }
+
+    // The icon is a real drag source: pressing it and moving away starts a drag, and letting
+    // go where nothing takes it ends in the missed step.
+    void draggingTheIconWhereNothingTakesItIsAMiss() {
+        const int screenHeight = QGuiApplication::primaryScreen()->geometry().height();
+        GuideModel model;
+        model.setVisible(true);
+        QuickGuidePanel card(QuickGuidePanel::Kind::card);
+        card.bind(model);
+        card.setFrame(QRectF(100, screenHeight - 120 - 172, 528, 172));
+        card.orderFront();
+        QTRY_COMPARE_WITH_TIMEOUT(windowInfo(card.window()->winId(), QStringLiteral("Map State")),
+                                  QStringLiteral("IsViewable"), wait);
+        QTRY_VERIFY_WITH_TIMEOUT(!model.tileFrame().isEmpty(), wait);
+        const QPointF centre = model.tileFrame().center();
+        const QPoint icon(100 + 36 + int(centre.x()), 120 + 36 + int(centre.y()) - 8);
+
+        QSignalSpy began(&model, &GuideModel::dragBegan);
+        QSignalSpy finished(&model, &GuideModel::dragFinished);
+        // The user's whole gesture at once: the drag runs its own loop in this process, so
+        // xdotool must not wait for us.
+        QVERIFY(QProcess::startDetached(
+            QStringLiteral("xdotool"),
+            {QStringLiteral("mousemove"), QString::number(icon.x()), QString::number(icon.y()),
+             QStringLiteral("mousedown"), QStringLiteral("1"), QStringLiteral("mousemove"),
+             QString::number(icon.x() + 6), QString::number(icon.y() + 6),
+             QStringLiteral("mousemove"), QString::number(icon.x() + 200),
+             QString::number(icon.y() + 300), QStringLiteral("mousemove"),
+             QString::number(icon.x() + 220), QString::number(icon.y() + 320),
+             QStringLiteral("mouseup"), QStringLiteral("1")}));
+        QTRY_COMPARE_WITH_TIMEOUT(finished.size(), 1, wait);
+        QCOMPARE(began.size(), 1);
+        QCOMPARE(finished.at(0).at(0).toBool(), false);
+        QCOMPARE(model.step(), GuideModel::Step::missed);
+        QVERIFY(!model.isDragging());
     }
 };
 
