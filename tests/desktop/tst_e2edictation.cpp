@@ -1,0 +1,198 @@
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QTest>
+#include <QtEndian>
+#include <cmath>
+
+#include "DesktopApps.h"
+#include "E2eStack.h"
+
+namespace {
+
+constexpr int wait = 20000;
+
+struct Pcm {
+    int rate = 0;
+    int channels = 0;
+    int bits = 0;
+    QList<qint16> samples;
+    double seconds() const { return rate ? double(samples.size()) / rate : 0; }
+};
+
+// The format chunk and the samples of a 16-bit PCM WAV; none when it is not one.
+std::optional<Pcm> readWav(const QByteArray& bytes) {
+    if (bytes.size() < 12 || !bytes.startsWith("RIFF") || bytes.mid(8, 4) != "WAVE") {
+        return std::nullopt;
+    }
+    Pcm pcm;
+    qsizetype at = 12;
+    while (at + 8 <= bytes.size()) {
+        const QByteArray id = bytes.mid(at, 4);
+        const quint32 size = qFromLittleEndian<quint32>(bytes.constData() + at + 4);
+        const char* body = bytes.constData() + at + 8;
+        // A recording streamed to disk may still carry a placeholder size; it ends at the end.
+        const qsizetype available = std::min<qsizetype>(size, bytes.size() - at - 8);
+        if (id == "fmt " && available >= 16) {
+            if (qFromLittleEndian<quint16>(body) != 1) {
+                return std::nullopt;
+            }
+            pcm.channels = qFromLittleEndian<quint16>(body + 2);
+            pcm.rate = int(qFromLittleEndian<quint32>(body + 4));
+            pcm.bits = qFromLittleEndian<quint16>(body + 14);
+        } else if (id == "data" && pcm.bits == 16) {
+            for (qsizetype i = 0; i + 1 < available; i += 2) {
+                pcm.samples.append(qFromLittleEndian<qint16>(body + i));
+            }
+        }
+        at += 8 + available + (available % 2);
+    }
+    return pcm.rate ? std::optional<Pcm>(pcm) : std::nullopt;
+}
+
+// Seconds of 20 ms windows louder than -40 dBFS: the speech in a recording, whatever silence
+// surrounds it.
+double speechSeconds(const Pcm& pcm) {
+    const qsizetype window = pcm.rate / 50;
+    int loud = 0;
+    for (qsizetype start = 0; start + window <= pcm.samples.size(); start += window) {
+        double sum = 0;
+        for (qsizetype i = start; i < start + window; ++i) {
+            sum += double(pcm.samples[i]) * pcm.samples[i];
+        }
+        loud += 20 * std::log10(std::sqrt(sum / window) / 32768 + 1e-9) > -40;
+    }
+    return loud * 0.02;
+}
+
+QString cleanupText(const std::optional<RecordingProxy::Request>& request) {
+    return request ? QJsonDocument::fromJson(request->body).object().value(u"text").toString()
+                   : QString();
+}
+
+}  // namespace
+
+// The real application against the reference service, with a user as mousepad sees them:
+// keys pressed with xdotool, speech played into the virtual microphone, and the editor's text
+// read back through the accessibility bus.
+class E2eDictationTest : public QObject {
+    Q_OBJECT
+
+    E2eStack stack{{VOXLIN_APP, VOXLIN_SERVER, VOXLIN_SIGNIN, VOXLIN_INFO_FILE}};
+    DesktopApps apps;
+    std::optional<DesktopApps::Editor> editor;
+    qint64 editorPid = 0;
+    QString speechFile;
+    Pcm speech;
+
+    QString text() { return stack.focusedText(editorPid).value_or(QStringLiteral("<unreadable>")); }
+
+    static bool xdotool(const QStringList& arguments) { return DesktopApps::xdotool(arguments); }
+
+    // Holds the key, speaks once the application records, lets go; the key is always released.
+    bool holdAndSpeak(const QString& key) {
+        if (!DesktopApps::focus(editor->window) || !xdotool({QStringLiteral("keydown"), key})) {
+            return false;
+        }
+        const bool spoken = QTest::qWaitFor([] { return E2eStack::isRecording(); }, wait) &&
+                            E2eStack::play(speechFile);
+        return xdotool({QStringLiteral("keyup"), key}) && spoken;
+    }
+
+private slots:
+    void initTestCase() {
+        QCOMPARE(stack.startService(), QString());
+        speechFile = stack.scratchPath(QStringLiteral("speech.wav"));
+        QVERIFY(E2eStack::synthesize(QStringLiteral("hello world, this is a dictation test"),
+                                     speechFile));
+        QFile file(speechFile);
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        const auto source = readWav(file.readAll());
+        QVERIFY(source && speechSeconds(*source) > 1.0);
+        speech = *source;
+
+        editor = apps.startMousepad();
+        QVERIFY(editor);
+        const auto pid =
+            DesktopApps::run(QStringLiteral("xdotool"),
+                             {QStringLiteral("getwindowpid"), QString::number(editor->window)});
+        QVERIFY(pid);
+        editorPid = pid->trimmed().toLongLong();
+        QCOMPARE(stack.startApplication(), QString());
+    }
+
+    void init() {
+        QVERIFY(DesktopApps::focus(editor->window));
+        QVERIFY(xdotool(
+            {QStringLiteral("key"), QStringLiteral("ctrl+a"), QStringLiteral("BackSpace")}));
+        QTRY_COMPARE_WITH_TIMEOUT(text(), QString(), wait);
+    }
+
+    void holdingAltDictatesIntoTheEditor() {
+        stack.scriptTranscription(QStringLiteral("Scripted words from the service"));
+        stack.scriptRewrite(QStringLiteral("Scripted words from the service, cleaned up."));
+        QVERIFY(holdAndSpeak(QStringLiteral("Alt_L")));
+        QTRY_COMPARE_WITH_TIMEOUT(
+            text(), QStringLiteral("Scripted words from the service, cleaned up."), wait);
+
+        // The service got the microphone's recording: 16 kHz mono 16-bit, as long as the hold,
+        // with as much speech in it as was played.
+        const auto upload = stack.proxy()->last("POST", "/transcribe");
+        QVERIFY(upload);
+        const auto recording = readWav(upload->body);
+        QVERIFY(recording);
+        QCOMPARE(recording->rate, 16000);
+        QCOMPARE(recording->channels, 1);
+        QCOMPARE(recording->bits, 16);
+        QVERIFY2(
+            recording->seconds() >= speech.seconds() && recording->seconds() < speech.seconds() + 5,
+            qPrintable(QString::number(recording->seconds())));
+        const double heard = speechSeconds(*recording);
+        QVERIFY2(std::abs(heard - speechSeconds(speech)) < 0.25 * speechSeconds(speech),
+                 qPrintable(QStringLiteral("%1 s of speech heard, %2 s played")
+                                .arg(heard)
+                                .arg(speechSeconds(speech))));
+        // The transcript went on to the clean-up, whose answer is what landed.
+        QCOMPARE(cleanupText(stack.proxy()->last("POST", "/cleanup")),
+                 QStringLiteral("Scripted words from the service"));
+    }
+
+    void escapeDuringAHoldCancels() {
+        stack.scriptTranscription(QStringLiteral("Words that must not land"));
+        stack.scriptRewrite(QStringLiteral("Words that must not land."));
+        const qsizetype uploads = stack.served(QStringLiteral("POST /transcribe 200"));
+        QVERIFY(xdotool({QStringLiteral("keydown"), QStringLiteral("Alt_L")}));
+        QVERIFY(QTest::qWaitFor([] { return E2eStack::isRecording(); }, wait));
+        QVERIFY(xdotool({QStringLiteral("key"), QStringLiteral("Escape")}));
+        const bool stopped = QTest::qWaitFor([] { return !E2eStack::isRecording(); }, wait);
+        QVERIFY(xdotool({QStringLiteral("keyup"), QStringLiteral("Alt_L")}));
+        QVERIFY(stopped);
+
+        // The next dictation brings its own text and nothing of the cancelled one, which never
+        // reached the service.
+        stack.scriptTranscription(QStringLiteral("After the cancel"));
+        stack.scriptRewrite(QStringLiteral("After the cancel."));
+        QVERIFY(holdAndSpeak(QStringLiteral("Alt_L")));
+        QTRY_COMPARE_WITH_TIMEOUT(text(), QStringLiteral("After the cancel."), wait);
+        QCOMPARE(stack.served(QStringLiteral("POST /transcribe 200")), uploads + 1);
+    }
+
+    void holdingCtrlOverASelectionRewritesItInPlace() {
+        QVERIFY(xdotool({QStringLiteral("type"), QStringLiteral("the quick brown fox")}));
+        QTRY_COMPARE_WITH_TIMEOUT(text(), QStringLiteral("the quick brown fox"), wait);
+        QVERIFY(xdotool({QStringLiteral("key"), QStringLiteral("ctrl+shift+Left")}));
+        stack.scriptRewrite(QStringLiteral("wolf"));
+        const qsizetype uploads = stack.served(QStringLiteral("POST /transcribe 200"));
+
+        // The answer replaces the selection while the key is held.
+        QVERIFY(xdotool({QStringLiteral("keydown"), QStringLiteral("Control_L")}));
+        const bool rewritten =
+            QTest::qWaitFor([&] { return text() == QLatin1String("the quick brown wolf"); }, wait);
+        QVERIFY(xdotool({QStringLiteral("keyup"), QStringLiteral("Control_L")}));
+        QVERIFY2(rewritten, qPrintable(text()));
+        QCOMPARE(cleanupText(stack.proxy()->last("POST", "/cleanup")), QStringLiteral("fox"));
+        QCOMPARE(stack.served(QStringLiteral("POST /transcribe 200")), uploads);
+    }
+};
+
+QTEST_MAIN(E2eDictationTest)
+#include "tst_e2edictation.moc"
