@@ -77,6 +77,8 @@ void QuickGuidePanel::bind(GuideModel& model) {
     m_view->setSource(QUrl(m_kind == Kind::card
                                ? QStringLiteral("qrc:/voxlin/window/guide/GuideCard.qml")
                                : QStringLiteral("qrc:/voxlin/window/guide/CoachView.qml")));
+    // The view goes with the model, rather than drawing from a model that is gone.
+    connect(&model, &QObject::destroyed, this, [this] { m_view->setSource(QUrl()); });
     QQuickItem* root = m_view->rootObject();
     if (!root) {
         return;

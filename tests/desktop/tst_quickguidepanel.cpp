@@ -131,6 +131,9 @@ private slots:
         coach.orderOut();
         QTRY_COMPARE_WITH_TIMEOUT(windowInfo(coachId, QStringLiteral("Map State")),
                                   QStringLiteral("IsUnMapped"), wait);
+        // Out of the way of the next test's drop, which must land on no window at all.
+        QVERIFY(DesktopApps::xdotool({QStringLiteral("windowunmap"), QStringLiteral("--sync"),
+                                      QString::number(editor->window)}));
     }
 
     // The icon is a real drag source: pressing it and moving away starts a drag, and letting
@@ -151,17 +154,19 @@ private slots:
 
         QSignalSpy began(&model, &GuideModel::dragBegan);
         QSignalSpy finished(&model, &GuideModel::dragFinished);
-        // The user's whole gesture at once: the drag runs its own loop in this process, so
-        // xdotool must not wait for us.
-        QVERIFY(QProcess::startDetached(
-            QStringLiteral("xdotool"),
-            {QStringLiteral("mousemove"), QString::number(icon.x()), QString::number(icon.y()),
-             QStringLiteral("mousedown"), QStringLiteral("1"), QStringLiteral("mousemove"),
-             QString::number(icon.x() + 6), QString::number(icon.y() + 6),
-             QStringLiteral("mousemove"), QString::number(icon.x() + 200),
-             QString::number(icon.y() + 300), QStringLiteral("mousemove"),
-             QString::number(icon.x() + 220), QString::number(icon.y() + 320),
-             QStringLiteral("mouseup"), QStringLiteral("1")}));
+        auto xdotool = [](const QStringList& steps) {
+            // Not waited for: the drag runs its own loop in this process.
+            QVERIFY(QProcess::startDetached(QStringLiteral("xdotool"), steps));
+        };
+        auto at = [&](int dx, int dy) {
+            return QStringList{QStringLiteral("mousemove"), QString::number(icon.x() + dx),
+                               QString::number(icon.y() + dy)};
+        };
+        // Once the drag runs, carry the icon far from any window and let go.
+        connect(&model, &GuideModel::dragBegan, this, [&] {
+            xdotool(at(200, 300) + at(220, 320) + QStringList{QStringLiteral("mouseup"), "1"});
+        });
+        xdotool(at(0, 0) + QStringList{QStringLiteral("mousedown"), "1"} + at(6, 6) + at(20, 20));
         QTRY_COMPARE_WITH_TIMEOUT(finished.size(), 1, wait);
         QCOMPARE(began.size(), 1);
         QCOMPARE(finished.at(0).at(0).toBool(), false);

@@ -128,7 +128,18 @@ Item {
             loops: Animation.Infinite
             onRunningChanged: if (!running) { ghost.opacity = 0; ghost.lift = 0; }
             PropertyAction { target: ghost; property: "lift"; value: 0 }
-            NumberAnimation { target: ghost; property: "opacity"; from: 0; to: 0.85; duration: 300 }
+            // Lifts off the tile: appears while growing a little.
+            ParallelAnimation {
+                NumberAnimation { target: ghost; property: "opacity"; from: 0; to: 0.85; duration: 300 }
+                NumberAnimation {
+                    target: ghost
+                    property: "scale"
+                    from: 0.9
+                    to: 1.08
+                    duration: 300
+                    easing.type: Easing.OutQuad
+                }
+            }
             NumberAnimation {
                 target: ghost
                 property: "lift"

@@ -22,7 +22,7 @@ Item {
     Drag.proposedAction: Qt.CopyAction
     Drag.mimeData: ({
         "text/uri-list": handle.dragUrl.toString(),
-        "text/plain": handle.dragUrl.toString().replace(/^file:\/\//, "")
+        "text/plain": decodeURIComponent(handle.dragUrl.toString().replace(/^file:\/\//, ""))
     })
     Drag.imageSource: handle.dragImage
     Drag.hotSpot.x: 28
