@@ -10,6 +10,7 @@
 
 #include "selection/GuideModel.h"
 #include "window/QmlTypes.h"
+#include "window/models/Motion.h"
 
 namespace {
 
@@ -280,6 +281,44 @@ private slots:
         QCOMPARE(inPath > 20, drawn);
         QCOMPARE(nearTip > 10, drawn);
         QCOMPARE(shape.isEmpty(), !drawn);
+    }
+
+    // The ghost plays while the user is not at the icon and motion is not reduced; the dots
+    // march under the same condition of motion.
+    void theGhostPlaysOnlyWhileCoaching_data() {
+        QTest::addColumn<bool>("hovering");
+        QTest::addColumn<bool>("reduceMotion");
+        QTest::addColumn<bool>("ghost");
+        QTest::newRow("coaching") << false << false << true;
+        QTest::newRow("pointer on the icon") << true << false << false;
+        QTest::newRow("reduced motion") << false << true << false;
+    }
+
+    void theGhostPlaysOnlyWhileCoaching() {
+        QFETCH(bool, hovering);
+        QFETCH(bool, reduceMotion);
+        QFETCH(bool, ghost);
+        Motion::setDesktopReduceMotion(reduceMotion);
+        CoachRoute route;
+        route.x = 300;
+        route.tileTop = 460;
+        m_model->setRoute(route);
+        m_model->setHovering(hovering);
+        load(QStringLiteral("CoachView.qml"), QSize(640, 600));
+        QQuickItem* figure = itemsNamed(root(), QStringLiteral("ghost")).value(0);
+        QVERIFY(figure);
+        // One whole cycle after the fade-in.
+        advance(1000);
+        double brightest = 0;
+        QSet<double> marches;
+        for (int frame = 0; frame < 3200 / 16; ++frame) {
+            advance(16);
+            brightest = qMax(brightest, figure->opacity());
+            marches.insert(root()->property("march").toDouble());
+        }
+        Motion::setDesktopReduceMotion(false);
+        QCOMPARE(brightest > 0.5, ghost);
+        QCOMPARE(marches.size() > 1, !reduceMotion);
     }
 
     void theCoachDrawsNothingBeforeTheRouteIsKnown() {
