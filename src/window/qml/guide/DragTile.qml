@@ -92,17 +92,36 @@ Item {
             }
         }
 
-        // The icon's shadow: small at rest, larger when lifted.
-        Rectangle {
-            x: icon.x + (icon.width - width) / 2
-            y: icon.y + (tile.raised ? 7 : 2)
-            width: icon.width * icon.scale
-            height: icon.height * icon.scale
-            radius: width * 0.22
-            color: "black"
-            opacity: (tile.raised ? 0.35 : 0.25) * 0.5 * icon.opacity
-            Behavior on y { GuideSpring { response: 0.3; dampingFraction: 0.7 } }
-            Behavior on opacity { NumberAnimation { duration: 150 } }
+        // The icon's shadow: tight at rest (0.25, radius 3.5, 2 down), soft and lower when
+        // lifted (0.35, radius 9, 7 down); rings stand in for the blur.
+        Item {
+            id: iconShadow
+            property real blur: tile.raised ? 9 : 3.5
+            property real drop: tile.raised ? 7 : 2
+            property real strength: tile.raised ? 0.35 : 0.25
+            Behavior on blur { GuideSpring { response: 0.3; dampingFraction: 0.7 } }
+            Behavior on drop { GuideSpring { response: 0.3; dampingFraction: 0.7 } }
+            Behavior on strength { NumberAnimation { duration: 150 } }
+            x: icon.x
+            y: icon.y + drop
+            width: icon.width
+            height: icon.height
+            scale: icon.scale
+            opacity: icon.opacity
+            Repeater {
+                model: 3
+                Rectangle {
+                    required property int index
+                    readonly property real spread: iconShadow.blur * (index + 1) / 3 - 2
+                    x: 2 - spread
+                    y: 2 - spread
+                    width: iconShadow.width - 4 + 2 * spread
+                    height: iconShadow.height - 4 + 2 * spread
+                    radius: 10 + spread
+                    color: "black"
+                    opacity: iconShadow.strength / 3
+                }
+            }
         }
 
         Image {
