@@ -1,5 +1,6 @@
 #include "E2eStack.h"
 
+#include <QElapsedTimer>
 #include <QFile>
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -66,7 +67,7 @@ E2eStack::~E2eStack() {
     m_service.reset();
 }
 
-QString E2eStack::startService() {
+QString E2eStack::startService(bool recordRequests) {
     scriptTranscription(QStringLiteral("nothing scripted"));
     scriptRewrite(QStringLiteral("nothing scripted"));
     m_service = startLogged(
@@ -95,9 +96,13 @@ QString E2eStack::startService() {
         return QStringLiteral("the service did not start");
     }
     m_publishableKey = started.captured(2);
-    m_proxy = std::make_unique<RecordingProxy>(started.captured(1).toUShort());
-    if (m_proxy->port() == 0) {
-        return QStringLiteral("the proxy could not listen");
+    quint16 port = started.captured(1).toUShort();
+    if (recordRequests) {
+        m_proxy = std::make_unique<RecordingProxy>(port);
+        port = m_proxy->port();
+        if (port == 0) {
+            return QStringLiteral("the proxy could not listen");
+        }
     }
 
     const auto signedIn = DesktopApps::run(
@@ -115,7 +120,7 @@ QString E2eStack::startService() {
     }
     QJsonObject info = QJsonDocument::fromJson(base.readAll()).object();
     info.insert(QStringLiteral("VoxlinBackendURL"),
-                QStringLiteral("http://127.0.0.1:%1/").arg(m_proxy->port()));
+                QStringLiteral("http://127.0.0.1:%1/").arg(port));
     info.insert(QStringLiteral("VoxlinClerkPublishableKey"), m_publishableKey);
     const QString infoPath = scratchPath(QStringLiteral("info.json"));
     if (!writeFile(infoPath, QJsonDocument(info).toJson())) {
@@ -127,11 +132,14 @@ QString E2eStack::startService() {
 
 QString E2eStack::startApplication() {
     const qsizetype settingsBefore = served(QStringLiteral("GET /settings 200"));
+    QElapsedTimer started;
+    started.start();
     m_application = startLogged(m_programs.application, {});
     if (m_application->waitForLine(QStringLiteral("voxlin.keys: keystroke tap ready"), startBound)
             .isEmpty()) {
         return QStringLiteral("the application's hotkeys did not become ready");
     }
+    m_hotkeysReadyMs = started.elapsed();
     // Signed in once it has fetched the user's settings.
     if (!QTest::qWaitFor(
             [&] { return served(QStringLiteral("GET /settings 200")) > settingsBefore; },

@@ -28,14 +28,18 @@ public:
     ~E2eStack();
 
     /// Starts the service and the proxy, signs the user in and writes the information file;
-    /// empty on success, else the step that failed.
-    QString startService();
+    /// empty on success, else the step that failed. Without recordRequests the application
+    /// talks to the service directly (for timing).
+    QString startService(bool recordRequests = true);
     /// Starts the application and waits until its hotkeys are ready and it has fetched the
     /// user's settings; empty on success, else the step that failed.
     QString startApplication();
     /// Stops the application by its pid.
     void stopApplication();
     HelperProcess* application() const { return m_application.get(); }
+    /// Milliseconds from the last application start until its hotkeys were ready.
+    qint64 hotkeysReadyMs() const { return m_hotkeysReadyMs; }
+    /// The requests the application sent, when they are recorded.
     RecordingProxy* proxy() const { return m_proxy.get(); }
 
     /// The texts the scripted engines answer from now on.
@@ -72,4 +76,5 @@ private:
     std::unique_ptr<HelperProcess> m_application;
     std::unique_ptr<AtspiAccessibility> m_accessibility;
     QString m_publishableKey;
+    qint64 m_hotkeysReadyMs = 0;
 };

@@ -1,0 +1,200 @@
+// Whole-process figures of the real application in a private desktop session (run it through
+// run-e2e-bench.sh): start-up to hotkeys ready, idle resident memory, and key release to text
+// in mousepad with the scripted service answering at once.
+#include <xcb/xcb.h>
+#include <xcb/xtest.h>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QGuiApplication>
+#include <QRegularExpression>
+#include <QTest>
+#include <algorithm>
+#include <cstdio>
+
+#include "DesktopApps.h"
+#include "E2eStack.h"
+
+namespace {
+
+constexpr int startRuns = 5;
+constexpr int dictationRounds = 20;
+
+double percentile(QList<double> values, double p) {
+    std::sort(values.begin(), values.end());
+    return values.isEmpty() ? 0 : values[qsizetype(p * double(values.size() - 1) + 0.5)];
+}
+
+void report(const char* what, const QList<double>& values, const char* unit) {
+    std::printf("%-44s median %8.1f %s   p90 %8.1f %s   min %8.1f   max %8.1f   (n=%lld)\n", what,
+                percentile(values, 0.5), unit, percentile(values, 0.9), unit,
+                *std::min_element(values.begin(), values.end()),
+                *std::max_element(values.begin(), values.end()), qlonglong(values.size()));
+}
+
+// Resident memory of a process, in MiB.
+double residentMiB(qint64 pid) {
+    QFile status(QStringLiteral("/proc/%1/status").arg(pid));
+    if (!status.open(QIODevice::ReadOnly)) {
+        return -1;
+    }
+    static const QRegularExpression rss(QStringLiteral("VmRSS:\\s+(\\d+) kB"));
+    return rss.match(QString::fromLatin1(status.readAll())).captured(1).toDouble() / 1024;
+}
+
+// Lets go of Alt through XTEST from this process, so the moment is known to the microsecond
+// (xdotool would add its own start-up).
+class KeyReleaser {
+public:
+    KeyReleaser() : m_c(xcb_connect(nullptr, nullptr)) {
+        const xcb_setup_t* setup = xcb_get_setup(m_c);
+        const int count = setup->max_keycode - setup->min_keycode + 1;
+        xcb_get_keyboard_mapping_reply_t* map = xcb_get_keyboard_mapping_reply(
+            m_c, xcb_get_keyboard_mapping(m_c, setup->min_keycode, quint8(count)), nullptr);
+        const xcb_keysym_t* syms = xcb_get_keyboard_mapping_keysyms(map);
+        for (int i = 0; i < count * map->keysyms_per_keycode; ++i) {
+            if (syms[i] == 0xffe9) {  // Alt_L
+                m_altL = quint8(setup->min_keycode + i / map->keysyms_per_keycode);
+                break;
+            }
+        }
+        free(map);
+    }
+    ~KeyReleaser() { xcb_disconnect(m_c); }
+    bool isUsable() const { return m_altL != 0; }
+    void releaseAlt() {
+        xcb_test_fake_input(m_c, XCB_KEY_RELEASE, m_altL, XCB_CURRENT_TIME, XCB_NONE, 0, 0, 0);
+        free(xcb_get_input_focus_reply(m_c, xcb_get_input_focus(m_c), nullptr));
+    }
+
+private:
+    xcb_connection_t* m_c;
+    quint8 m_altL = 0;
+};
+
+int fail(const QString& why) {
+    std::fprintf(stderr, "bench_e2e: %s\n", qPrintable(why));
+    return 1;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    QGuiApplication app(argc, argv);
+    E2eStack stack({QStringLiteral(VOXLIN_APP), QStringLiteral(VOXLIN_SERVER),
+                    QStringLiteral(VOXLIN_SIGNIN), QStringLiteral(VOXLIN_INFO_FILE)});
+    if (const QString error = stack.startService(false); !error.isEmpty()) {
+        return fail(error);
+    }
+    DesktopApps apps;
+    const auto editor = apps.startMousepad();
+    if (!editor) {
+        return fail(QStringLiteral("mousepad did not start"));
+    }
+    const qint64 editorPid =
+        DesktopApps::run(QStringLiteral("xdotool"),
+                         {QStringLiteral("getwindowpid"), QString::number(editor->window)})
+            .value_or("0")
+            .trimmed()
+            .toLongLong();
+
+    // Start-up: from the process start until its hotkeys are ready.
+    QList<double> startMs;
+    for (int run = 0; run < startRuns; ++run) {
+        if (run > 0) {
+            stack.stopApplication();
+        }
+        if (const QString error = stack.startApplication(); !error.isEmpty()) {
+            return fail(error);
+        }
+        startMs.append(double(stack.hotkeysReadyMs()));
+    }
+    std::printf("start-up to hotkeys ready, each run (ms):");
+    for (const double ms : startMs) {
+        std::printf(" %.0f", ms);
+    }
+    std::printf("\n");
+    report("start-up to hotkeys ready", startMs, "ms");
+
+    const qint64 pid = stack.application()->pid();
+    QTest::qWait(10000);
+    std::printf("idle resident memory, 10 s after start:       %.1f MiB\n", residentMiB(pid));
+    // Close the main window if one is shown (the window manager's Alt+F4 asks it politely).
+    const auto shown = DesktopApps::run(
+        QStringLiteral("xdotool"),
+        {QStringLiteral("search"), QStringLiteral("--onlyvisible"), QStringLiteral("--pid"),
+         QString::number(pid), QStringLiteral("--name"), QStringLiteral("^Voxlin$")});
+    const QList<QByteArray> windows = shown ? shown->trimmed().split('\n') : QList<QByteArray>();
+    if (!windows.isEmpty() && !windows.first().isEmpty()) {
+        DesktopApps::focus(windows.first().toULongLong());
+        DesktopApps::xdotool({QStringLiteral("key"), QStringLiteral("alt+F4")});
+        QTest::qWait(10000);
+        std::printf("idle resident memory, main window closed:     %.1f MiB\n", residentMiB(pid));
+    } else {
+        std::printf("(no main window shown at start)\n");
+    }
+
+    // Release to text: the service answers at once; its own handling time is taken out.
+    const QString speech = stack.scratchPath(QStringLiteral("speech.wav"));
+    if (!E2eStack::synthesize(QStringLiteral("testing one two three"), speech)) {
+        return fail(QStringLiteral("espeak-ng failed"));
+    }
+    const QString answer = QStringLiteral("Bench words from the service.");
+    stack.scriptTranscription(QStringLiteral("Bench words from the service"));
+    stack.scriptRewrite(answer);
+    KeyReleaser releaser;
+    if (!releaser.isUsable()) {
+        return fail(QStringLiteral("no Alt_L key in the keymap"));
+    }
+    QList<double> totalMs, serviceMs, overheadMs;
+    for (int round = 0; round < dictationRounds; ++round) {
+        DesktopApps::focus(editor->window);
+        DesktopApps::xdotool(
+            {QStringLiteral("key"), QStringLiteral("ctrl+a"), QStringLiteral("BackSpace")});
+        if (!QTest::qWaitFor([&] { return stack.focusedLength(editorPid) == 0; }, 10000)) {
+            return fail(QStringLiteral("the editor could not be cleared"));
+        }
+        const qsizetype transcribed = stack.served(QStringLiteral("POST /transcribe 200"));
+        const qsizetype cleaned = stack.served(QStringLiteral("POST /cleanup 200"));
+        DesktopApps::xdotool({QStringLiteral("keydown"), QStringLiteral("Alt_L")});
+        const bool spoken = QTest::qWaitFor([] { return E2eStack::isRecording(); }, 10000) &&
+                            E2eStack::play(speech);
+        QElapsedTimer clock;
+        clock.start();
+        releaser.releaseAlt();
+        bool landed = false;
+        while (spoken && clock.elapsed() < 20000) {
+            if (stack.focusedLength(editorPid) == answer.size()) {
+                landed = true;
+                break;
+            }
+        }
+        const double total = double(clock.nsecsElapsed()) / 1e6;
+        if (!landed) {
+            return fail(QStringLiteral("round %1: the text did not land").arg(round));
+        }
+        // The service's log lines arrive through this process's event loop.
+        if (!QTest::qWaitFor(
+                [&] {
+                    return stack.served(QStringLiteral("POST /transcribe 200")) > transcribed &&
+                           stack.served(QStringLiteral("POST /cleanup 200")) > cleaned;
+                },
+                10000)) {
+            return fail(
+                QStringLiteral("round %1: the service did not log both requests").arg(round));
+        }
+        const double service =
+            stack.lastServiceMs(QStringLiteral("POST /transcribe 200")).value_or(0) +
+            stack.lastServiceMs(QStringLiteral("POST /cleanup 200")).value_or(0);
+        totalMs.append(total);
+        serviceMs.append(service);
+        overheadMs.append(total - service);
+        // The clipboard is given back 0.6 s after a paste; the next round starts after it.
+        QTest::qWait(1500);
+    }
+    report("release to text in mousepad", totalMs, "ms");
+    report("  of which the service (its log)", serviceMs, "ms");
+    report("  application and desktop overhead", overheadMs, "ms");
+    std::printf("idle resident memory after %d dictations:     %.1f MiB\n", dictationRounds,
+                residentMiB(pid));
+    return 0;
+}
