@@ -22,8 +22,11 @@ Item {
     readonly property Item contentItem: children.length > 0 ? children[0] : null
     implicitWidth: contentItem ? contentItem.implicitWidth : 0
     implicitHeight: contentItem ? contentItem.implicitHeight : 0
-    Layout.fillWidth: contentItem ? contentItem.Layout.fillWidth : false
-    Layout.fillHeight: contentItem ? contentItem.Layout.fillHeight : false
+    // As a layout would treat the content itself: layouts fill unless told otherwise.
+    readonly property bool contentIsLayout: contentItem instanceof RowLayout
+        || contentItem instanceof ColumnLayout || contentItem instanceof GridLayout
+    Layout.fillWidth: contentItem ? contentItem.Layout.fillWidth || contentIsLayout : false
+    Layout.fillHeight: contentItem ? contentItem.Layout.fillHeight || contentIsLayout : false
 
     onContentItemChanged: if (contentItem) {
         contentItem.width = Qt.binding(() => element.width)

@@ -3,6 +3,7 @@
 // System symbol names used by the views, mapped to Material Icons code points chosen for the
 // same meaning. The one table of symbols; Symbol draws from it.
 var glyphs = {
+    "accessibility": 0xe84e,               // accessibility
     "app.dashed": 0xe3c2,                  // crop_free
     "character.book.closed.fill": 0xea19,  // menu_book
     "checkmark.circle.fill": 0xe86c,       // check_circle
