@@ -1,0 +1,183 @@
+import QtQuick
+import QtQuick.Controls
+import QtQuick.Layouts
+import Voxlin.Ui
+
+// How dictation starts (the hold delay), the spoken language, the sounds and opening at login.
+Page {
+    id: page
+    property var model
+
+    title: "Dictation"
+    subtitle: "How Voxlin starts listening, and the language it hears."
+
+    Component.onCompleted: if (model) model.appear()
+
+    component Pop: SpringMotion { response: Theme.pop.response; dampingFraction: Theme.pop.dampingFraction }
+    component Caption: Text {
+        font.family: Theme.fontFamily
+        font.pixelSize: 11
+        color: Theme.secondary
+    }
+
+    SettingsSection {
+        title: "Shortcut"
+        SettingRow {
+            icon: "option"
+            color: Theme.grey
+            title: "Hold to talk"
+            subtitle: page.model ? page.model.holdToTalkSubtitle : ""
+            Keycap { symbol: page.model ? page.model.holdKeyLabel : "" }
+        }
+        RowDivider { inset: 52 }
+        SettingRow {
+            icon: "timer"
+            color: Theme.orange
+            title: "Start listening after"
+            subtitle: page.model ? page.model.delaySubtitle : ""
+            Text {
+                objectName: "delayLabel"
+                text: page.model ? page.model.holdDelayText : ""
+                font.family: Theme.fontFamily
+                font.pixelSize: 13
+                font.weight: Font.DemiBold
+                color: Theme.primary
+            }
+        }
+        RowLayout {
+            spacing: 10
+            Layout.fillWidth: true
+            Layout.leftMargin: 52
+            Layout.rightMargin: 14
+            Layout.bottomMargin: 14
+            Caption { text: "Quicker" }
+            Slider {
+                id: slider
+                objectName: "delaySlider"
+                Layout.fillWidth: true
+                palette.dark: Theme.accent
+                from: page.model ? page.model.minimumHoldDelay : 0.15
+                to: page.model ? page.model.maximumHoldDelay : 1
+                onMoved: page.model.holdDelay = value
+                Binding on value {
+                    when: !slider.pressed
+                    value: page.model ? page.model.holdDelay : 0.3
+                }
+            }
+            Caption { text: "Fewer accidents" }
+        }
+    }
+
+    SettingsSection {
+        title: "Language"
+        SettingRow {
+            icon: "globe"
+            color: Theme.blue
+            title: "Spoken language"
+            subtitle: page.model ? page.model.languageSubtitle : ""
+            ComboBox {
+                id: language
+                objectName: "languagePicker"
+                model: page.model ? page.model.languageOptions : []
+                textRole: "label"
+                valueRole: "value"
+                implicitContentWidthPolicy: ComboBox.WidestText
+                font.family: Theme.fontFamily
+                font.pixelSize: 13
+                onActivated: index => page.model.languageCode = valueAt(index)
+                Binding on currentIndex {
+                    value: language.count, language.indexOfValue(page.model ? page.model.languageCode : "")
+                }
+                delegate: ItemDelegate {
+                    required property var modelData
+                    required property int index
+                    width: ListView.view ? ListView.view.width : implicitWidth
+                    enabled: !modelData.separator
+                    height: modelData.separator ? 9 : implicitHeight
+                    highlighted: language.highlightedIndex === index
+                    font: language.font
+                    contentItem: Item {
+                        implicitWidth: label.implicitWidth
+                        implicitHeight: label.implicitHeight
+                        Text {
+                            id: label
+                            visible: !modelData.separator
+                            text: modelData.label
+                            font: language.font
+                            color: Theme.primary
+                        }
+                        Rectangle {
+                            visible: modelData.separator
+                            anchors.verticalCenter: parent.verticalCenter
+                            width: parent.width
+                            height: 1
+                            color: Theme.line
+                        }
+                    }
+                }
+            }
+        }
+    }
+
+    SettingsSection {
+        title: "General"
+        SettingRow {
+            icon: "speaker.wave.2.fill"
+            color: Theme.pink
+            title: "Sounds"
+            subtitle: "A soft sound when recording starts and stops."
+            BrandSwitch {
+                objectName: "soundsSwitch"
+                label: "Sounds"
+                checked: page.model ? page.model.playSounds : false
+                onToggled: on => page.model.playSounds = on
+            }
+        }
+        RowDivider { inset: 52 }
+        SettingRow {
+            icon: "power"
+            color: Theme.green
+            title: "Open at login"
+            subtitle: "Start Voxlin when you log in, so it's always ready."
+            BrandSwitch {
+                objectName: "loginSwitch"
+                label: "Open at login"
+                checked: page.model ? page.model.launchAtLogin : false
+                onToggled: on => page.model.launchAtLogin = on
+            }
+        }
+        Item {
+            id: noteRow
+            objectName: "loginNote"
+            readonly property string current: page.model ? page.model.loginItemNote : ""
+            readonly property bool shown: current !== ""
+            // Keeps the last note while the row fades out.
+            property string note: current
+            onCurrentChanged: if (current !== "") note = current
+            Layout.fillWidth: true
+            implicitHeight: shown || opacity > 0 ? noteLayout.implicitHeight + 12 : 0
+            opacity: shown ? 1 : 0
+            visible: implicitHeight > 0
+            Behavior on opacity { Pop {} }
+            RowLayout {
+                id: noteLayout
+                x: 52
+                width: noteRow.width - 52 - 14
+                spacing: 10
+                Text {
+                    text: noteRow.note
+                    font.family: Theme.fontFamily
+                    font.pixelSize: 12
+                    color: Theme.orange
+                    wrapMode: Text.Wrap
+                    Layout.fillWidth: true
+                }
+                SecondaryButton {
+                    visible: page.model ? page.model.canOpenLoginItems : false
+                    text: "Open Login Items"
+                    onClicked: page.model.openLoginItems()
+                }
+            }
+        }
+    }
+}

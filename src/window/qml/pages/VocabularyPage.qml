@@ -1,0 +1,197 @@
+import QtQuick
+import QtQuick.Controls
+import QtQuick.Layouts
+import Voxlin.Ui
+
+// The words and phrases the transcription should always spell the user's way.
+Page {
+    id: page
+    property var model
+
+    title: "Vocabulary"
+    subtitle: "Names, brands and terms Voxlin should always spell exactly the way you do."
+
+    Component.onCompleted: if (model) model.appear()
+
+    component Pop: SpringMotion { response: Theme.pop.response; dampingFraction: Theme.pop.dampingFraction }
+    component ListSpring: SpringMotion { response: 0.35; dampingFraction: 0.72 }
+
+    Connections {
+        target: page.model
+        function onFocusEntryField() { entry.forceActiveFocus() }
+    }
+
+    ColumnLayout {
+        spacing: 8
+
+        Card {
+            padding: 0
+
+            RowLayout {
+                spacing: 10
+                Layout.fillWidth: true
+                Layout.leftMargin: 14
+                Layout.rightMargin: 14
+                Layout.topMargin: 12
+                Layout.bottomMargin: 12
+                Symbol {
+                    name: "plus.circle.fill"
+                    size: 16
+                    color: Theme.accent
+                }
+                TextField {
+                    id: entry
+                    objectName: "entryField"
+                    Layout.fillWidth: true
+                    placeholderText: "Add a word or phrase, like a name or product"
+                    placeholderTextColor: Theme.tertiary
+                    font.family: Theme.fontFamily
+                    font.pixelSize: 14
+                    color: Theme.primary
+                    selectionColor: Qt.rgba(Theme.accent.r, Theme.accent.g, Theme.accent.b, 0.25)
+                    selectedTextColor: Theme.primary
+                    padding: 0
+                    background: Item {}
+                    cursorDelegate: Rectangle {
+                        width: 1.5
+                        color: Theme.accent
+                        visible: entry.cursorVisible
+                    }
+                    text: page.model ? page.model.draft : ""
+                    onTextEdited: page.model.draft = text
+                    onAccepted: page.model.add()
+                }
+                PrimaryButton {
+                    objectName: "addButton"
+                    text: "Add"
+                    enabled: page.model ? page.model.canAdd : false
+                    onClicked: page.model.add()
+                }
+            }
+
+            Item {
+                id: problemRow
+                objectName: "problemRow"
+                readonly property string current: page.model ? page.model.problem : ""
+                readonly property bool shown: current !== ""
+                // Keeps the last message while it leaves.
+                property string message: current
+                onCurrentChanged: if (current !== "") message = current
+                Layout.fillWidth: true
+                implicitHeight: shown ? problemLine.implicitHeight + 10 : 0
+                clip: true
+                opacity: shown ? 1 : 0
+                Behavior on opacity { Pop {} }
+                Behavior on implicitHeight { Pop {} }
+                Row {
+                    id: problemLine
+                    x: 14
+                    width: problemRow.width - 28
+                    spacing: 5
+                    Symbol {
+                        id: problemSymbol
+                        name: "exclamationmark.circle.fill"
+                        size: 12
+                        color: Theme.red
+                    }
+                    Text {
+                        width: parent.width - problemSymbol.width - 5
+                        text: problemRow.message
+                        font.family: Theme.fontFamily
+                        font.pixelSize: 12
+                        color: Theme.red
+                        wrapMode: Text.Wrap
+                    }
+                }
+            }
+
+            Rectangle {
+                Layout.fillWidth: true
+                implicitHeight: 1
+                color: Theme.line
+            }
+
+            FlowLayout {
+                id: chips
+                objectName: "chips"
+                visible: page.model ? page.model.count > 0 : false
+                spacing: 7
+                Layout.fillWidth: true
+                Layout.margins: 14
+                Behavior on implicitHeight { ListSpring {} }
+                Repeater {
+                    model: page.model ? page.model.entries : []
+                    Staggered {
+                        required property string modelData
+                        required property int index
+                        place: 0.15 * index
+                        WordChip {
+                            text: modelData
+                            pops: page.model.justAdded.indexOf(modelData) >= 0
+                            delay: page.model.chipDelay(modelData)
+                            onRemove: page.model.remove(modelData)
+                        }
+                    }
+                }
+            }
+
+            ColumnLayout {
+                objectName: "emptyState"
+                visible: opacity > 0
+                opacity: page.model && page.model.count === 0 ? 1 : 0
+                Behavior on opacity { ListSpring {} }
+                spacing: 10
+                Layout.fillWidth: true
+                Layout.topMargin: 34
+                Layout.bottomMargin: 34
+                IconTile {
+                    symbol: "character.book.closed.fill"
+                    color: Theme.accent
+                    size: 40
+                    Layout.alignment: Qt.AlignHCenter
+                }
+                Text {
+                    text: "No words yet"
+                    font.family: Theme.fontFamily
+                    font.pixelSize: 14
+                    font.weight: Font.DemiBold
+                    color: Theme.primary
+                    Layout.alignment: Qt.AlignHCenter
+                }
+                Text {
+                    text: "Add the names and terms you use often. You can paste several at once, separated by commas."
+                    font.family: Theme.fontFamily
+                    font.pixelSize: 13
+                    color: Theme.secondary
+                    wrapMode: Text.Wrap
+                    horizontalAlignment: Text.AlignHCenter
+                    Layout.alignment: Qt.AlignHCenter
+                    Layout.maximumWidth: 340
+                    Layout.fillWidth: true
+                }
+            }
+        }
+
+        RowLayout {
+            Layout.fillWidth: true
+            Layout.leftMargin: 4
+            Layout.rightMargin: 4
+            spacing: 12
+            Text {
+                text: "Up to 5 words each. Voxlin uses these to recognize what you say, not to replace words."
+                font.family: Theme.fontFamily
+                font.pixelSize: 12
+                color: Theme.secondary
+                wrapMode: Text.Wrap
+                Layout.fillWidth: true
+            }
+            Text {
+                objectName: "countLabel"
+                text: page.model ? page.model.count + " of " + page.model.limit : ""
+                font.family: Theme.fontFamily
+                font.pixelSize: 12
+                color: Theme.secondary
+            }
+        }
+    }
+}

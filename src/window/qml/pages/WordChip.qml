@@ -1,0 +1,85 @@
+import QtQuick
+import QtQuick.Controls
+import Voxlin.Ui
+
+// One vocabulary entry as a capsule with a remove button. A chip for a word just added pops
+// in after `delay` seconds.
+Item {
+    id: chip
+    property string text
+    property bool pops: false
+    property real delay: 0
+    signal remove()
+
+    implicitWidth: row.implicitWidth + 11 + 5
+    implicitHeight: row.implicitHeight + 10
+
+    component Pop: SpringMotion { response: 0.35; dampingFraction: 0.72 }
+
+    Rectangle {
+        anchors.fill: parent
+        radius: height / 2
+        color: Qt.rgba(Theme.accent.r, Theme.accent.g, Theme.accent.b, chipHover.hovered ? 0.14 : 0.09)
+    }
+    Row {
+        id: row
+        x: 11
+        anchors.verticalCenter: parent.verticalCenter
+        spacing: 5
+        Text {
+            anchors.verticalCenter: parent.verticalCenter
+            text: chip.text
+            font.family: Theme.fontFamily
+            font.pixelSize: 13
+            font.weight: Font.Medium
+            color: Theme.accentInk
+        }
+        Item {
+            objectName: "removeButton"
+            width: 15
+            height: 15
+            anchors.verticalCenter: parent.verticalCenter
+            Accessible.role: Accessible.Button
+            Accessible.name: "Remove"
+            Accessible.onPressAction: chip.remove()
+            Rectangle {
+                anchors.fill: parent
+                radius: width / 2
+                color: removeMouse.containsMouse
+                       ? Qt.rgba(Theme.accent.r, Theme.accent.g, Theme.accent.b, 0.18) : "transparent"
+            }
+            Symbol {
+                anchors.centerIn: parent
+                name: "xmark"
+                size: 8.5
+                weight: Font.Bold
+                color: Theme.accentInk
+            }
+            MouseArea {
+                id: removeMouse
+                anchors.fill: parent
+                hoverEnabled: true
+                cursorShape: Qt.PointingHandCursor
+                onClicked: chip.remove()
+            }
+            ToolTip.visible: removeMouse.containsMouse
+            ToolTip.delay: 600
+            ToolTip.text: "Remove"
+        }
+    }
+    HoverHandler { id: chipHover }
+
+    SequentialAnimation {
+        id: popIn
+        PauseAnimation { duration: Math.round(chip.delay * 1000) }
+        ParallelAnimation {
+            Pop { target: chip; property: "opacity"; to: 1 }
+            Pop { target: chip; property: "scale"; to: 1 }
+        }
+    }
+    Component.onCompleted: if (pops) {
+        opacity = 0
+        scale = 0.5
+        popIn.start()
+    }
+}
