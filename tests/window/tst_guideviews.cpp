@@ -226,7 +226,7 @@ private slots:
         QCOMPARE(whiteIn(render(QStringLiteral("guidecard-hidden-at-first")), 86), 0);
 
         m_model->setVisible(true);
-        advance(48);
+        advance(112);
         const int growing = whiteIn(render(QStringLiteral("guidecard-popping"), 0), 131);
         QVERIFY2(growing > 0 && growing < 440, qPrintable(QString::number(growing)));
         const int settled = whiteIn(render(QStringLiteral("guidecard-shown")), 131);

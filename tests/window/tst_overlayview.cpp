@@ -228,7 +228,7 @@ private slots:
 
         const QRect settled(QPoint(0, below ? 16 : 0), QPoint(419, below ? 95 : 96 - 16 - 1));
         m_model->setVisible(true);
-        advance(64);
+        advance(112);
         const QImage early =
             grab(QStringLiteral("entering-%1").arg(below ? QStringLiteral("below") : "above"));
         // Still fading in: the capsule is greyer than at rest.
@@ -245,17 +245,15 @@ private slots:
         }
 
         // Mid-ripple the first bars stand while the last have not started.
-        advance(160);
+        advance(208);
         const QImage rippling = grab(QStringLiteral("rippling"));
         const QRect capsule = darkArea(rippling);
-        const int third = capsule.width() / 3;
         auto whiteIn = [&](int from, int to) {
             return count(rippling, QRect(from, capsule.top() + 2, to - from, capsule.height() - 4),
                          [](const QColor& c) { return qGray(c.rgb()) > 200; });
         };
         const int barsStart = capsule.left() + 7 + 22 + 8;
         QVERIFY(whiteIn(barsStart, barsStart + 16) > whiteIn(barsStart + 40, barsStart + 56));
-        Q_UNUSED(third);
     }
 
     void theExitLeavesNothingBehind() {

@@ -60,7 +60,7 @@ Item {
             to: "on"
             SequentialAnimation {
                 PauseAnimation { duration: 60 }
-                PillSpring {
+                SpringMotion {
                     properties: "scale,rotation,opacity"
                     response: 0.42
                     dampingFraction: 0.58

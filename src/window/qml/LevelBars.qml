@@ -41,7 +41,7 @@ Row {
                     to: "on"
                     SequentialAnimation {
                         PauseAnimation { duration: 60 + 30 * (bar.index + 1) }
-                        PillSpring {
+                        SpringMotion {
                             targets: [bar, stretch]
                             properties: "opacity,yScale"
                             response: 0.42

@@ -34,7 +34,7 @@ Item {
     }
 
     // Phase changes move with a spring of 0.38 s, damping 0.72.
-    component PhaseAnimation: PillSpring {
+    component PhaseAnimation: SpringMotion {
         response: 0.38
         dampingFraction: 0.72
     }
@@ -120,7 +120,7 @@ Item {
         transitions: [
             Transition {
                 to: "on"
-                PillSpring {
+                SpringMotion {
                     properties: "scale,opacity,offset"
                     response: 0.42
                     dampingFraction: 0.58

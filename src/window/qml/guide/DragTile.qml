@@ -25,8 +25,8 @@ Item {
     opacity: shown ? 1 : 0
     scale: shown ? 1 : 0.8
     visible: opacity > 0
-    Behavior on opacity { GuideSpring { response: 0.42; dampingFraction: 0.58 } }
-    Behavior on scale { GuideSpring { response: 0.42; dampingFraction: 0.58 } }
+    Behavior on opacity { SpringMotion { response: 0.42; dampingFraction: 0.58 } }
+    Behavior on scale { SpringMotion { response: 0.42; dampingFraction: 0.58 } }
 
     // Where the tile rests in the card, without its own pop or nudge.
     function report() {
@@ -99,8 +99,8 @@ Item {
             property real blur: tile.raised ? 9 : 3.5
             property real drop: tile.raised ? 7 : 2
             property real strength: tile.raised ? 0.35 : 0.25
-            Behavior on blur { GuideSpring { response: 0.3; dampingFraction: 0.7 } }
-            Behavior on drop { GuideSpring { response: 0.3; dampingFraction: 0.7 } }
+            Behavior on blur { SpringMotion { response: 0.3; dampingFraction: 0.7 } }
+            Behavior on drop { SpringMotion { response: 0.3; dampingFraction: 0.7 } }
             Behavior on strength { NumberAnimation { duration: 150 } }
             x: icon.x
             y: icon.y + drop
@@ -136,7 +136,7 @@ Item {
             smooth: true
             scale: tile.raised ? 1.07 : 1
             opacity: tile.guide.isDragging ? 0.25 : 1
-            Behavior on scale { GuideSpring { response: 0.3; dampingFraction: 0.7 } }
+            Behavior on scale { SpringMotion { response: 0.3; dampingFraction: 0.7 } }
             Behavior on opacity { NumberAnimation { duration: 150 } }
 
             DragHandleView {

@@ -49,7 +49,7 @@ Item {
         transitions: [
             Transition {
                 to: "on"
-                GuideSpring { properties: "scale,opacity,rise"; response: 0.42; dampingFraction: 0.68 }
+                SpringMotion { properties: "scale,opacity,rise"; response: 0.42; dampingFraction: 0.68 }
             },
             Transition {
                 to: ""
@@ -99,7 +99,7 @@ Item {
             width: closeButton.x - x - 6
             anchors.verticalCenter: parent.verticalCenter
             spacing: 1
-            Behavior on x { GuideSpring { response: 0.42; dampingFraction: 0.58 } }
+            Behavior on x { SpringMotion { response: 0.42; dampingFraction: 0.58 } }
 
             Text {
                 objectName: "title"
