@@ -281,6 +281,26 @@ private slots:
         QCOMPARE(item("countLabel")->property("text").toString(), QStringLiteral("0 of 100"));
     }
 
+    void vocabularyEntryFieldAddsOnReturnAndKeepsTheFocus() {
+        Models& m = *m_models;
+        load(QStringLiteral("VocabularyPage"), &m.vocabulary);
+        render(QStringLiteral("vocabulary-before-typing"));
+        QQuickItem* field = item("entryField");
+        field->forceActiveFocus();
+        for (const char c : QByteArrayLiteral("Acme, Foo")) {
+            QTest::keyClick(m_view.get(), c);
+        }
+        QCOMPARE(m.vocabulary.draft(), QStringLiteral("Acme, Foo"));
+        QVERIFY(item("addButton")->isEnabled());
+        QTest::keyClick(m_view.get(), Qt::Key_Return);
+        QCOMPARE(m.defaults.string(SettingsKey::keywords), QStringLiteral("Acme\nFoo"));
+        QCOMPARE(field->property("text").toString(), QString());
+        QVERIFY(field->hasActiveFocus());
+        render(QStringLiteral("vocabulary-after-typing"));
+        QVERIFY(present("chips"));
+        QCOMPARE(item("countLabel")->property("text").toString(), QStringLiteral("2 of 100"));
+    }
+
     void vocabularyWithWordsAndAProblem() {
         Models& m = *m_models;
         QStringList words;

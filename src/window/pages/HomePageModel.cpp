@@ -42,7 +42,7 @@ HomePageModel::HomePageModel(Clock& clock, Accessibility& accessibility, AudioIn
       m_profile(profile),
       m_notifications(notifications),
       m_actions(std::move(actions)),
-      m_tryIt(clock) {
+      m_tryIt(clock, this) {
     connect(&m_tryIt, &TryItCardModel::promptModeChanged, this, &HomePageModel::demoPromptChanged);
     connect(&profile, &Profile::changed, this, &HomePageModel::updateGreeting);
     connect(&store, &AccountStore::accountChanged, this, &HomePageModel::accountErrorChanged);
