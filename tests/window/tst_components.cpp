@@ -1,11 +1,13 @@
 #include <QAnimationDriver>
 #include <QDir>
+#include <QDirIterator>
 #include <QImage>
 #include <QQmlComponent>
 #include <QQmlEngine>
 #include <QQuickItem>
 #include <QQuickView>
 #include <QRawFont>
+#include <QRegularExpression>
 #include <QSignalSpy>
 #include <QtTest>
 
@@ -187,11 +189,29 @@ private slots:
         std::unique_ptr<QObject> table(component.create());
         QVERIFY2(table, qPrintable(component.errorString()));
         const QStringList names = table->property("names").toStringList();
-        // The names the views use, one of each kind, are in the table.
-        for (const char* name : {"mic.fill", "wand.and.stars", "sparkles", "house.fill",
-                                 "exclamationmark.triangle.fill", "xmark"}) {
-            QVERIFY2(names.contains(QLatin1String(name)), name);
+        // Every symbol name written in a view is in the table.
+        const QRegularExpression literal(
+            QStringLiteral(R"re((?:symbol|icon|name)\s*:\s*"([a-z]+(?:\.[a-z0-9]+)*)")re"));
+        QDirIterator views(QStringLiteral(":/voxlin/window"), {QStringLiteral("*.qml")},
+                           QDir::Files, QDirIterator::Subdirectories);
+        int used = 0;
+        while (views.hasNext()) {
+            QFile file(views.next());
+            QVERIFY(file.open(QIODevice::ReadOnly));
+            const QString text = QString::fromUtf8(file.readAll());
+            for (const auto& match : literal.globalMatch(text)) {
+                const QString name = match.captured(1);
+                // Plain words after "name:" are other things' names unless the table knows them.
+                if (match.captured(0).startsWith(QLatin1String("name")) &&
+                    !name.contains(QLatin1Char('.')) && !names.contains(name)) {
+                    continue;
+                }
+                QVERIFY2(names.contains(name),
+                         qPrintable(file.fileName() + QStringLiteral(": ") + name));
+                ++used;
+            }
         }
+        QVERIFY(used > 0);
         const QRawFont font = QRawFont::fromFont(QFont(QStringLiteral("Material Icons")));
         QCOMPARE(font.familyName(), QStringLiteral("Material Icons"));
         for (const QString& name : names) {
