@@ -148,6 +148,15 @@ private:
                      : QRectF();
     }
 
+    // The chips in the flow, without the repeater that makes them.
+    QList<QQuickItem*> chipItems() const {
+        QList<QQuickItem*> chips = item("chips")->childItems();
+        chips.removeIf([](QQuickItem* child) {
+            return QByteArray(child->metaObject()->className()).contains("Repeater");
+        });
+        return chips;
+    }
+
     // Present on the page: laid out with a height, itself and every parent shown.
     bool present(const char* name) const {
         QQuickItem* found = item(name);
@@ -275,6 +284,8 @@ private slots:
         load(QStringLiteral("VocabularyPage"), &m.vocabulary);
         render(QStringLiteral("vocabulary-empty"));
         QVERIFY(present("emptyState"));
+        QVERIFY2(qAbs(frame("emptyIcon").center().x() - viewWidth / 2) <= 2,
+                 qPrintable(QString::number(frame("emptyIcon").center().x())));
         QVERIFY(!present("chips"));
         QVERIFY(!present("problemRow"));
         QVERIFY(!item("addButton")->isEnabled());
@@ -299,6 +310,13 @@ private slots:
         render(QStringLiteral("vocabulary-after-typing"));
         QVERIFY(present("chips"));
         QCOMPARE(item("countLabel")->property("text").toString(), QStringLiteral("2 of 100"));
+        QCOMPARE(chipItems().size(), 2);
+
+        // A removed chip shrinks away before it leaves the flow.
+        m.vocabulary.remove(QStringLiteral("Acme"));
+        QCOMPARE(chipItems().size(), 2);
+        render(QStringLiteral("vocabulary-after-removal"));
+        QCOMPARE(chipItems().size(), 1);
     }
 
     void vocabularyWithWordsAndAProblem() {
@@ -319,10 +337,7 @@ private slots:
         QCOMPARE(item("countLabel")->property("text").toString(), QStringLiteral("24 of 100"));
         // Every chip lies inside the flow, which wraps them into several rows.
         const QRectF flow = frame("chips");
-        QList<QQuickItem*> chips = item("chips")->childItems();
-        chips.removeIf([](QQuickItem* child) {
-            return QByteArray(child->metaObject()->className()).contains("Repeater");
-        });
+        const QList<QQuickItem*> chips = chipItems();
         QCOMPARE(chips.size(), 24);
         qreal lowest = 0;
         for (QQuickItem* chip : chips) {

@@ -11,7 +11,6 @@ Page {
     title: "Vocabulary"
     subtitle: "Names, brands and terms Voxlin should always spell exactly the way you do."
 
-    Component.onCompleted: if (model) model.appear()
 
     component Pop: SpringMotion { response: Theme.pop.response; dampingFraction: Theme.pop.dampingFraction }
     component ListSpring: SpringMotion { response: 0.35; dampingFraction: 0.72 }
@@ -19,6 +18,57 @@ Page {
     Connections {
         target: page.model
         function onFocusEntryField() { entry.forceActiveFocus() }
+    }
+
+    // The chips on screen: the stored entries plus the ones still shrinking away. Kept in step
+    // with the entries item by item, so a change animates only the chips it concerns.
+    ListModel {
+        id: chipList
+
+        function indexOfWord(word) {
+            for (let i = 0; i < count; ++i) {
+                if (get(i).word === word && !get(i).leaving)
+                    return i
+            }
+            return -1
+        }
+        function dropLeaving(word) {
+            for (let i = count - 1; i >= 0; --i) {
+                if (get(i).word === word && get(i).leaving)
+                    remove(i)
+            }
+        }
+        function sync() {
+            const entries = page.model ? page.model.entries : []
+            for (let i = 0; i < count; ++i) {
+                if (!get(i).leaving && entries.indexOf(get(i).word) < 0)
+                    setProperty(i, "leaving", true)
+            }
+            let after = -1
+            for (const word of entries) {
+                const at = indexOfWord(word)
+                if (at < 0) {
+                    insert(after + 1, { word: word, leaving: false })
+                    after = after + 1
+                } else if (at > after) {
+                    after = at
+                } else {
+                    // The order changed elsewhere: start over without animation.
+                    clear()
+                    for (const w of entries)
+                        append({ word: w, leaving: false })
+                    return
+                }
+            }
+        }
+    }
+    Connections {
+        target: page.model
+        function onEntriesChanged() { chipList.sync() }
+    }
+    Component.onCompleted: {
+        chipList.sync()
+        if (model) model.appear()
     }
 
     ColumnLayout {
@@ -120,16 +170,20 @@ Page {
                 Layout.margins: 14
                 Behavior on implicitHeight { ListSpring {} }
                 Repeater {
-                    model: page.model ? page.model.entries : []
+                    model: chipList
                     Staggered {
-                        required property string modelData
+                        id: chipElement
+                        required property string word
+                        required property bool leaving
                         required property int index
                         place: 0.15 * index
                         WordChip {
-                            text: modelData
-                            pops: page.model.justAdded.indexOf(modelData) >= 0
-                            delay: page.model.chipDelay(modelData)
-                            onRemove: page.model.remove(modelData)
+                            text: word
+                            leaving: chipElement.leaving
+                            pops: page.model.justAdded.indexOf(word) >= 0
+                            delay: page.model.chipDelay(word)
+                            onRemove: page.model.remove(word)
+                            onGone: chipList.dropLeaving(word)
                         }
                     }
                 }
@@ -142,9 +196,12 @@ Page {
                 Behavior on opacity { ListSpring {} }
                 spacing: 10
                 Layout.fillWidth: true
+                // Its centred lines would otherwise cap its width at the widest of them.
+                Layout.maximumWidth: Number.POSITIVE_INFINITY
                 Layout.topMargin: 34
                 Layout.bottomMargin: 34
                 IconTile {
+                    objectName: "emptyIcon"
                     symbol: "character.book.closed.fill"
                     color: Theme.accent
                     size: 40

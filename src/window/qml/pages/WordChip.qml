@@ -9,7 +9,10 @@ Item {
     property string text
     property bool pops: false
     property real delay: 0
+    property bool leaving: false
     signal remove()
+    // The leaving animation has ended.
+    signal gone()
 
     implicitWidth: row.implicitWidth + 11 + 5
     implicitHeight: row.implicitHeight + 10
@@ -77,6 +80,20 @@ Item {
             Pop { target: chip; property: "scale"; to: 1 }
         }
     }
+    SequentialAnimation {
+        id: popOut
+        ParallelAnimation {
+            Pop { target: chip; property: "opacity"; to: 0 }
+            Pop { target: chip; property: "scale"; to: 0.5 }
+        }
+        ScriptAction { script: chip.gone() }
+    }
+    onLeavingChanged: if (leaving) {
+        popIn.stop()
+        popOut.start()
+    }
+    enabled: !leaving
+
     Component.onCompleted: if (pops) {
         opacity = 0
         scale = 0.5
