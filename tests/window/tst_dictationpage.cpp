@@ -129,6 +129,10 @@ private slots:
         QTest::newRow("a failed registration leaves the switch off")
             << S::NotRegistered << "Read-only file system" << true << S::NotRegistered << false
             << "Couldn't change this. Read-only file system";
+        QTest::newRow("a reason in lower case starts the second sentence")
+            << S::NotRegistered << "cannot create /home/ada/.config/autostart" << true
+            << S::NotRegistered << false
+            << "Couldn't change this. Cannot create /home/ada/.config/autostart";
         QTest::newRow("a failed removal leaves the switch on")
             << S::Enabled << "Permission denied" << false << S::Enabled << true
             << "Couldn't change this. Permission denied";

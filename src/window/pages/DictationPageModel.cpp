@@ -120,7 +120,12 @@ void DictationPageModel::setLaunchAtLogin(bool on) {
     }
     qCWarning(logGeneral).noquote()
         << QStringLiteral("Voxlin: launch at login change failed: ") + reason;
-    setLoginItemNote(QStringLiteral("Couldn't change this. ") + reason);
+    // Some reasons come as sentence fragments; the note reads as two sentences.
+    QString sentence = reason;
+    if (!sentence.isEmpty()) {
+        sentence[0] = sentence.at(0).toUpper();
+    }
+    setLoginItemNote(QStringLiteral("Couldn't change this. ") + sentence);
     // The switch shows what the desktop really has.
     setLaunchAtLoginState(isRegistered());
 }

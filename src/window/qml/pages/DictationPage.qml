@@ -35,8 +35,9 @@ Page {
             color: Theme.orange
             title: "Start listening after"
             subtitle: page.model ? page.model.delaySubtitle : ""
-            Text {
+            CrossFadeText {
                 objectName: "delayLabel"
+                width: implicitWidth
                 text: page.model ? page.model.holdDelayText : ""
                 font.family: Theme.fontFamily
                 font.pixelSize: 13

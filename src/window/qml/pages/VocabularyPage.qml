@@ -242,8 +242,9 @@ Page {
                 wrapMode: Text.Wrap
                 Layout.fillWidth: true
             }
-            Text {
+            CrossFadeText {
                 objectName: "countLabel"
+                width: implicitWidth
                 text: page.model ? page.model.count + " of " + page.model.limit : ""
                 font.family: Theme.fontFamily
                 font.pixelSize: 12
