@@ -261,6 +261,13 @@ private slots:
         for (const char* name : {"delaySlider", "languagePicker", "loginSwitch", "soundsSwitch"}) {
             fitsTheColumn(name);
         }
+        // The slider stores only multiples of 0.05 s.
+        QQuickItem* slider = item("delaySlider");
+        slider->setProperty("value", 0.33);
+        QMetaObject::invokeMethod(slider, "moved");
+        render(QStringLiteral("dictation-delay-moved"));
+        QCOMPARE(m.defaults.object(SettingsKey::holdDelay).toDouble(), 0.35);
+        QCOMPARE(item("delayLabel")->property("text").toString(), QStringLiteral("0.35 s"));
     }
 
     void dictationLoginFailureAndAStrangeLanguage() {
