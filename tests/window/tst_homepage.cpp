@@ -263,6 +263,9 @@ private slots:
         const QVariantList tiles = f.page.shortcuts();
         QCOMPARE(tiles.size(), 5);
         QCOMPARE(tiles.at(1).toMap().value("keys").toStringList(), (QStringList{"Alt", "Shift"}));
+        for (int i = 0; i < tiles.size(); ++i) {
+            QCOMPARE(tiles.at(i).toMap().value("previewsPrompt").toBool(), i == 1);
+        }
         QCOMPARE(tiles.at(3).toMap().value("text").toString(),
                  "Select your text and hold Ctrl. It's tidied up right where it is.");
     }

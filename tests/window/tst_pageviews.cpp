@@ -247,6 +247,14 @@ private slots:
         m.desktop.clock.advance(3.6);  // typed
         render(QStringLiteral("home-demo-typed"));
         QVERIFY(item("demoPill")->opacity() < 0.01);
+
+        // The pointer over the middle tile of the first row previews prompt mode.
+        const QRectF tiles = frame("firstTiles");
+        QTest::mouseMove(m_view.get(), tiles.center().toPoint());
+        render(QStringLiteral("home-demo-prompt"));
+        QVERIFY(m.home.demoPrompt());
+        QTest::mouseMove(m_view.get(), QPoint(5, viewHeight - 5));
+        QVERIFY(!m.home.demoPrompt());
     }
 
     void dictationDefaults() {

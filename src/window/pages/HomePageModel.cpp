@@ -19,12 +19,11 @@ QString worded(const char* text) {
 }
 
 QVariantMap tile(const QStringList& keys, const char* title, const char* text, const char* tint,
-                 double place) {
-    return {{QStringLiteral("keys"), keys},
-            {QStringLiteral("title"), QString::fromUtf8(title)},
-            {QStringLiteral("text"), worded(text)},
-            {QStringLiteral("tint"), QString::fromUtf8(tint)},
-            {QStringLiteral("place"), place}};
+                 double place, bool previewsPrompt = false) {
+    return {
+        {QStringLiteral("keys"), keys},         {QStringLiteral("title"), QString::fromUtf8(title)},
+        {QStringLiteral("text"), worded(text)}, {QStringLiteral("tint"), QString::fromUtf8(tint)},
+        {QStringLiteral("place"), place},       {QStringLiteral("previewsPrompt"), previewsPrompt}};
 }
 
 }  // namespace
@@ -106,8 +105,8 @@ QVariantList HomePageModel::shortcuts() const {
              "Hold Option, speak, then let go. Your words appear where you're typing.", "accent",
              0),
         tile({option, shift}, "Write a prompt",
-             "Add Shift while holding. What you say becomes a clear prompt for an AI.", "blue",
-             0.6),
+             "Add Shift while holding. What you say becomes a clear prompt for an AI.", "blue", 0.6,
+             true),
         tile({QStringLiteral("esc")}, "Cancel",
              "Press Esc while holding Option and the recording is thrown away.", "accent", 1.2),
         tile({control}, "Polish what you typed",

@@ -81,7 +81,8 @@ public:
     QString accessibilitySubtitle() const;
     QString microphoneSubtitle() const;
     QString tryItText() const;
-    /// The shortcut tiles, each {keys: [..], title, text, tint, place}, two rows of 3 and 2.
+    /// The shortcut tiles, each {keys: [..], title, text, tint, place, previewsPrompt}, two
+    /// rows of 3 and 2; hovering the one that previews the prompt sets demoPrompt.
     QVariantList shortcuts() const;
 
     /// The page came on screen: fresh state, the refresh loop and the demonstration start.

@@ -116,7 +116,7 @@ Page {
                 tint: modelData.tint === "blue" ? Theme.blue
                     : modelData.tint === "purple" ? Theme.purple : Theme.accent
                 // Hovering the prompt tile previews prompt mode in the demonstration.
-                onHoveredChanged: if (modelData.title === "Write a prompt") page.model.demoPrompt = hovered
+                onHoveredChanged: if (modelData.previewsPrompt) page.model.demoPrompt = hovered
             }
         }
     }
