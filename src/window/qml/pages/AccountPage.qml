@@ -1,0 +1,132 @@
+import QtQuick
+import QtQuick.Controls
+import QtQuick.Layouts
+import Voxlin.Ui
+
+// The account page: who is signed in, loading and error states, sign-out after a question.
+Page {
+    id: page
+    property var model
+
+    title: "Account"
+    Component.onCompleted: model.appeared()
+
+    ColumnLayout {
+        Layout.fillWidth: true
+        spacing: 16
+
+        Card {
+            objectName: "profileCard"
+            padding: 16
+            Layout.fillWidth: true
+            RowLayout {
+                Layout.fillWidth: true
+                spacing: 14
+                Avatar {
+                    profile: page.model.profile
+                    size: 46
+                }
+                ColumnLayout {
+                    spacing: 2
+                    Layout.fillWidth: true
+                    Text {
+                        objectName: "accountTitle"
+                        text: page.model.title
+                        color: Theme.primary
+                        font.family: Theme.fontFamily
+                        font.pixelSize: 15
+                        font.weight: Font.DemiBold
+                        elide: Text.ElideRight
+                        Layout.fillWidth: true
+                    }
+                    Text {
+                        objectName: "accountDetail"
+                        visible: text !== ""
+                        text: page.model.detail
+                        color: Theme.secondary
+                        font.family: Theme.fontFamily
+                        font.pixelSize: 13 // 12.5: pixel sizes are whole
+                        elide: Text.ElideRight
+                        Layout.fillWidth: true
+                    }
+                }
+                SecondaryButton {
+                    objectName: "signOut"
+                    text: "Sign out"
+                    onClicked: page.model.requestSignOut()
+                }
+            }
+        }
+
+        Callout {
+            objectName: "errorCallout"
+            visible: page.model.showsError
+            Layout.fillWidth: true
+            icon: "exclamationmark.triangle.fill"
+            color: Theme.red
+            title: "Something went wrong"
+            message: page.model.errorText
+            SecondaryButton {
+                text: "Try again"
+                onClicked: page.model.tryAgain()
+            }
+        }
+
+        LoadingCard {
+            objectName: "loadingCard"
+            visible: page.model.showsLoading
+        }
+    }
+
+    Popup {
+        id: confirm
+        objectName: "signOutDialog"
+        parent: Overlay.overlay
+        anchors.centerIn: parent
+        width: 300
+        modal: true
+        focus: true
+        padding: 20
+        visible: page.model.confirmSignOut
+        closePolicy: Popup.CloseOnEscape | Popup.CloseOnPressOutside
+        onClosed: page.model.cancelSignOut()
+        background: Rectangle { radius: 12; color: "white"; border.color: Theme.line }
+
+        contentItem: ColumnLayout {
+            spacing: 10
+            Text {
+                text: "Sign out of Voxlin?"
+                color: Theme.primary
+                font.family: Theme.fontFamily
+                font.pixelSize: 15
+                font.weight: Font.DemiBold
+                horizontalAlignment: Text.AlignHCenter
+                Layout.fillWidth: true
+            }
+            Text {
+                text: "Dictation and polishing stop working until you sign in again."
+                color: Theme.secondary
+                font.family: Theme.fontFamily
+                font.pixelSize: 13 // 12.5: pixel sizes are whole
+                wrapMode: Text.Wrap
+                horizontalAlignment: Text.AlignHCenter
+                Layout.fillWidth: true
+            }
+            SecondaryButton {
+                objectName: "confirmSignOut"
+                text: "Sign Out"
+                destructive: true
+                fullWidth: true
+                Layout.fillWidth: true
+                Layout.topMargin: 6
+                onClicked: page.model.signOut()
+            }
+            SecondaryButton {
+                text: "Cancel"
+                fullWidth: true
+                Layout.fillWidth: true
+                onClicked: page.model.cancelSignOut()
+            }
+        }
+    }
+}

@@ -1,0 +1,160 @@
+import QtQuick
+import QtQuick.Controls
+import QtQuick.Layouts
+import Voxlin.Ui
+
+// The chooser of installed applications, as a sheet over the window; several at once.
+Popup {
+    id: sheet
+    // An ApplicationChooser.
+    property var chooser
+
+    parent: Overlay.overlay
+    anchors.centerIn: parent
+    width: Math.min(460, parent ? parent.width - 40 : 460)
+    height: Math.min(520, parent ? parent.height - 40 : 520)
+    modal: true
+    focus: true
+    padding: 18
+    visible: chooser ? chooser.open : false
+    closePolicy: Popup.CloseOnEscape
+    onClosed: if (chooser && chooser.open) chooser.cancel()
+
+    background: Rectangle {
+        radius: 12
+        color: "white"
+        border.color: Theme.line
+    }
+
+    contentItem: ColumnLayout {
+        spacing: 12
+
+        Text {
+            text: sheet.chooser ? sheet.chooser.message : ""
+            color: Theme.primary
+            font.family: Theme.fontFamily
+            font.pixelSize: 13
+            wrapMode: Text.Wrap
+            Layout.fillWidth: true
+        }
+        Rectangle {
+            Layout.fillWidth: true
+            implicitHeight: 30
+            radius: 7
+            color: Theme.well
+            TextInput {
+                id: filter
+                objectName: "chooserFilter"
+                anchors.fill: parent
+                anchors.leftMargin: 10
+                anchors.rightMargin: 10
+                verticalAlignment: TextInput.AlignVCenter
+                font.family: Theme.fontFamily
+                font.pixelSize: 13
+                color: Theme.primary
+                selectByMouse: true
+                focus: sheet.visible
+                text: sheet.chooser ? sheet.chooser.filter : ""
+                onTextEdited: sheet.chooser.filter = text
+                cursorDelegate: Rectangle { width: 1.5; color: Theme.accent; visible: filter.cursorVisible }
+                Text {
+                    anchors.fill: parent
+                    verticalAlignment: Text.AlignVCenter
+                    visible: filter.text === ""
+                    text: "Search"
+                    color: Theme.tertiary
+                    font: filter.font
+                }
+            }
+        }
+        Rectangle {
+            Layout.fillWidth: true
+            Layout.fillHeight: true
+            radius: 8
+            color: Theme.well
+            clip: true
+
+            ListView {
+                id: list
+                objectName: "chooserList"
+                anchors.fill: parent
+                anchors.margins: 4
+                model: sheet.chooser ? sheet.chooser.applications : []
+                boundsBehavior: Flickable.StopAtBounds
+                ScrollBar.vertical: ScrollBar {}
+                delegate: Rectangle {
+                    id: entry
+                    required property var modelData
+                    readonly property bool picked: sheet.chooser.selectedIds.indexOf(modelData.id) >= 0
+                    width: list.width
+                    height: 40
+                    radius: 6
+                    color: picked ? Qt.rgba(Theme.accent.r, Theme.accent.g, Theme.accent.b, 0.12) : "transparent"
+
+                    Accessible.role: Accessible.CheckBox
+                    Accessible.name: modelData.name
+                    Accessible.checkable: true
+                    Accessible.checked: picked
+
+                    MouseArea {
+                        anchors.fill: parent
+                        onClicked: sheet.chooser.toggle(entry.modelData.id)
+                    }
+                    RowLayout {
+                        anchors.fill: parent
+                        anchors.leftMargin: 10
+                        anchors.rightMargin: 10
+                        spacing: 10
+                        Symbol {
+                            name: entry.picked ? "checkmark.circle.fill" : "circle"
+                            size: 16
+                            color: entry.picked ? Theme.accent : Theme.secondary
+                        }
+                        Item {
+                            Layout.preferredWidth: 24
+                            Layout.preferredHeight: 24
+                            Image {
+                                id: icon
+                                anchors.fill: parent
+                                source: entry.modelData.iconSource
+                                sourceSize: Qt.size(48, 48)
+                                fillMode: Image.PreserveAspectFit
+                                visible: status === Image.Ready
+                            }
+                            IconTile {
+                                anchors.centerIn: parent
+                                visible: !icon.visible
+                                symbol: "app.dashed"
+                                color: Theme.grey
+                                size: 22
+                            }
+                        }
+                        Text {
+                            text: entry.modelData.name
+                            color: Theme.primary
+                            font.family: Theme.fontFamily
+                            font.pixelSize: 13
+                            elide: Text.ElideRight
+                            Layout.fillWidth: true
+                        }
+                    }
+                }
+            }
+        }
+        RowLayout {
+            spacing: 10
+            Layout.fillWidth: true
+            Item { Layout.fillWidth: true }
+            SecondaryButton {
+                text: "Cancel"
+                onClicked: sheet.chooser.cancel()
+            }
+            PrimaryButton {
+                objectName: "chooserAccept"
+                text: sheet.chooser ? sheet.chooser.prompt : ""
+                enabled: sheet.chooser ? sheet.chooser.selectedIds.length > 0 : false
+                onClicked: sheet.chooser.accept()
+            }
+        }
+    }
+}
