@@ -11,8 +11,9 @@
 #include "platform/WindowList.h"
 #include "platform/Workspace.h"
 #include "platform/linux/InfoFileBundle.h"
-#include "platform/linux/ReduceMotion.h"
 #include "platform/linux/LinuxServices.h"
+#include "platform/linux/ReduceMotion.h"
+#include "platform/linux/XdgInstalledApplications.h"
 #include "platform/linux/XdgPaths.h"
 #include "platform/sim/SimDesktop.h"
 #include "platform/x11/X11Desktop.h"
@@ -51,6 +52,8 @@ int run(QApplication& app, Platform platform, bool exitAfterLaunch, bool withTra
     MainWindowController mainWindow(platform.clock,
                                     platform.paths.configHome() + QStringLiteral("/Voxlin"));
     mainWindow.bind(application.mainWindowServices());
+    XdgInstalledApplications installedApplications;
+    mainWindow.setPages(application.createPages(installedApplications));
     application.setMainWindow(mainWindow);
     if (guideCard && guideCoach) {
         AccessibilityGuide& guide = application.accessibilityGuide();

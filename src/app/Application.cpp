@@ -2,6 +2,7 @@
 
 #include "AccessHelpers.h"
 #include "AccountSession.h"
+#include "PageModels.h"
 #include "auth/AuthClient.h"
 #include "auth/FallbackSecretStore.h"
 #include "auth/FileSecretStore.h"
@@ -80,10 +81,12 @@ struct Application::Parts {
           access(caret, guide, watcher),
           site(p.accessibility),
           polisher(p, overlay, inserter, backend, settings),
-          controller(p, settings,
-                     AppDelegateParts{recorder, keystrokes, overlay, polisher, mainWindow, menu,
-                                      inserter, events, account, sync, access, transcriber, backend,
-                                      notifications}) {
+          controller(
+              p, settings,
+              AppDelegateParts{recorder, keystrokes, overlay, polisher, mainWindow, menu, inserter,
+                               events, account, sync, access, transcriber, backend, notifications}),
+          platform(p),
+          settings(settings) {
         accountStore.forgetQueuedEvents = [this] {
             events.forgetQueuedEvents();
         };
@@ -126,6 +129,9 @@ struct Application::Parts {
     StatusMenu menu;
     AppNotifications notifications;
     AppDelegate controller;
+    Platform platform;
+    Settings& settings;
+    std::unique_ptr<PageModels> pages;
 };
 
 Application::Application(Platform platform, Settings& settings, OverlayWindow& overlayWindow,
@@ -145,6 +151,15 @@ void Application::setMainWindow(MainWindowPort& window) {
 
 MainWindowServices Application::mainWindowServices() {
     return {m_parts->auth, m_parts->accountStore, m_parts->account, m_parts->sync, m_parts->events};
+}
+
+QObject* Application::createPages(const InstalledApplications& installed) {
+    Parts& p = *m_parts;
+    if (!p.pages) {
+        p.pages = std::make_unique<PageModels>(p.platform, p.settings, p.auth, p.accountStore,
+                                               p.controller, p.notifications, installed);
+    }
+    return p.pages.get();
 }
 
 OverlayModel& Application::overlayModel() {

@@ -9,6 +9,8 @@ class AppDelegate;
 class MainWindowPort;
 struct MainWindowServices;
 class GuidePanel;
+class InstalledApplications;
+class QObject;
 class Settings;
 class OverlayModel;
 class OverlayWindow;
@@ -32,6 +34,9 @@ public:
     void setMainWindow(MainWindowPort& window);
     /// What the main window's models are built over.
     MainWindowServices mainWindowServices();
+    /// Builds the main window's page models once (installed: the desktop's applications, for
+    /// the exceptions page) and returns them for the views; kept by this object.
+    QObject* createPages(const InstalledApplications& installed);
     /// What the pill shows, for the desktop's pill view.
     OverlayModel& overlayModel();
     /// The accessibility guide, whose model the desktop's guide windows draw.
