@@ -58,7 +58,8 @@ public:
         return lines.join(QLatin1Char('\n'));
     }
 
-    /// Lets animations run for this long in frames of 16 ms.
+    /// Lets animations run for this long in frames of 16 ms. Layouts catch up on the next
+    /// frame drawn (render or grab).
     void run(ManualAnimationDriver& animations, int ms = 2000) {
         for (int elapsed = 0; elapsed < ms; elapsed += 16) {
             QCoreApplication::processEvents();

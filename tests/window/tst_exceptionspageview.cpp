@@ -92,6 +92,36 @@ private slots:
         QVERIFY(OffscreenPage::shown(s.page->find(QStringLiteral("addSite"))));
     }
 
+    // The rows below a removed one slide up instead of jumping.
+    void removingARowSpringsTheListShut() {
+        Scene s;
+        s.defaults.setValue(SettingsKey::disabledApps, QStringLiteral("com.example.Gone"));
+        s.defaults.setValue(SettingsKey::disabledSites, QStringLiteral("example.org\nb.org"));
+        s.show();
+        QVERIFY2(s.page->errors().isEmpty(), qPrintable(s.page->errors()));
+        s.page->run(m_animations);
+        QQuickItem* field = s.page->find(QStringLiteral("siteField"));
+        const qreal before = OffscreenPage::frame(field).top();
+
+        s.click(s.page->find(QStringLiteral("remove-example.org")));
+        QCOMPARE(s.model->sites(), QStringList{"b.org"});
+        // Layouts follow on the next frame drawn: the first starts the spring, the second
+        // shows it under way.
+        s.page->view().grabWindow();
+        s.page->run(m_animations, 64);
+        s.page->view().grabWindow();
+        const qreal between = OffscreenPage::frame(field).top();
+        s.page->render(m_animations, QStringLiteral("exceptions-removed"));
+        const qreal after = OffscreenPage::frame(field).top();
+        QVERIFY2(after < between && between < before,
+                 qPrintable(QStringLiteral("%1 %2 %3").arg(before).arg(between).arg(after)));
+
+        s.click(s.page->find(QStringLiteral("remove-com.example.Gone")));
+        QCOMPARE(s.defaults.string(SettingsKey::disabledApps), QString());
+        s.page->run(m_animations);
+        QVERIFY(OffscreenPage::shown(s.page->find(QStringLiteral("appsEmpty"))));
+    }
+
     void typingAndReturnAddsTheSite() {
         Scene s;
         s.show();

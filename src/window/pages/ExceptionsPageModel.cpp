@@ -19,12 +19,14 @@ ExceptionsPageModel::ExceptionsPageModel(Settings& settings, const InstalledAppl
       m_chooser(new ApplicationChooser(installed, this)) {
     connect(&settings.defaults(), &UserDefaults::changed, this, [this](const QString& key) {
         if (key == SettingsKey::disabledApps) {
+            rebuildApps();
             emit appsChanged();
         } else if (key == SettingsKey::disabledSites) {
             emit sitesChanged();
         }
     });
     connect(m_chooser, &ApplicationChooser::chosen, this, &ExceptionsPageModel::addChosenApps);
+    rebuildApps();
 }
 
 std::optional<QString> ExceptionsPageModel::host(const QString& text) {
@@ -45,7 +47,7 @@ std::optional<QString> ExceptionsPageModel::host(const QString& text) {
     return host;
 }
 
-QVariantList ExceptionsPageModel::apps() const {
+void ExceptionsPageModel::rebuildApps() {
     QVariantList rows;
     for (const QString& id : m_settings.disabledApps()) {
         const auto app = m_installed.application(id);
@@ -57,7 +59,7 @@ QVariantList ExceptionsPageModel::apps() const {
              app ? ApplicationChooser::iconSource(app->icon) : QString()},
         });
     }
-    return rows;
+    m_apps = rows;
 }
 
 QStringList ExceptionsPageModel::sites() const {

@@ -37,7 +37,7 @@ public:
     /// What the user typed as a lower-case host name, or none when it is not a website.
     static std::optional<QString> host(const QString& text);
 
-    QVariantList apps() const;
+    QVariantList apps() const { return m_apps; }
     QStringList sites() const;
     QString siteDraft() const { return m_siteDraft; }
     void setSiteDraft(const QString& draft);
@@ -64,11 +64,14 @@ signals:
 
 private:
     void setSiteProblem(const QString& problem);
+    // The rows are built once per change: looking up applications reads the disk.
+    void rebuildApps();
 
     Settings& m_settings;
     const InstalledApplications& m_installed;
     const BundleInfo& m_bundle;
     ApplicationChooser* m_chooser;
+    QVariantList m_apps;
     QString m_siteDraft;
     QString m_siteProblem;
 };

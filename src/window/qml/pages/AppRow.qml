@@ -61,6 +61,7 @@ Item {
             }
         }
         SecondaryButton {
+            objectName: "remove-" + row.app.id
             text: "Remove"
             onClicked: row.remove()
         }

@@ -15,22 +15,24 @@ Page {
         Layout.fillWidth: true
         title: "Apps"
 
-        EmptyRow {
-            objectName: "appsEmpty"
-            visible: page.model.apps.length === 0
-            text: "Voxlin works in every app."
-        }
-        Repeater {
-            model: page.model.apps
-            delegate: ColumnLayout {
-                required property var modelData
-                Layout.fillWidth: true
-                spacing: 0
-                AppRow {
-                    app: modelData
-                    onRemove: page.model.removeApp(modelData.id)
+        GrowingRows {
+            EmptyRow {
+                objectName: "appsEmpty"
+                visible: page.model.apps.length === 0
+                text: "Voxlin works in every app."
+            }
+            Repeater {
+                model: page.model.apps
+                delegate: ColumnLayout {
+                    required property var modelData
+                    Layout.fillWidth: true
+                    spacing: 0
+                    AppRow {
+                        app: modelData
+                        onRemove: page.model.removeApp(modelData.id)
+                    }
+                    RowDivider { inset: 14; Layout.fillWidth: true }
                 }
-                RowDivider { inset: 14; Layout.fillWidth: true }
             }
         }
         Item {
@@ -69,28 +71,31 @@ Page {
         footer: "Only the website you're on is turned off, not the whole browser. A domain like "
                 + page.model.exampleDomain + " also covers www." + page.model.exampleDomain + "."
 
-        EmptyRow {
-            objectName: "sitesEmpty"
-            visible: page.model.sites.length === 0
-            text: "Voxlin works on every website."
-        }
-        Repeater {
-            model: page.model.sites
-            delegate: ColumnLayout {
-                required property string modelData
-                Layout.fillWidth: true
-                spacing: 0
-                SettingRow {
+        GrowingRows {
+            EmptyRow {
+                objectName: "sitesEmpty"
+                visible: page.model.sites.length === 0
+                text: "Voxlin works on every website."
+            }
+            Repeater {
+                model: page.model.sites
+                delegate: ColumnLayout {
+                    required property string modelData
                     Layout.fillWidth: true
-                    icon: "globe"
-                    color: Theme.cyan
-                    title: modelData
-                    SecondaryButton {
-                        text: "Remove"
-                        onClicked: page.model.removeSite(modelData)
+                    spacing: 0
+                    SettingRow {
+                        Layout.fillWidth: true
+                        icon: "globe"
+                        color: Theme.cyan
+                        title: modelData
+                        SecondaryButton {
+                            objectName: "remove-" + modelData
+                            text: "Remove"
+                            onClicked: page.model.removeSite(modelData)
+                        }
                     }
+                    RowDivider { inset: 14; Layout.fillWidth: true }
                 }
-                RowDivider { inset: 14; Layout.fillWidth: true }
             }
         }
         Item {
