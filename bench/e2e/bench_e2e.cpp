@@ -128,6 +128,12 @@ int main(int argc, char** argv) {
         DesktopApps::focus(windows.first().toULongLong());
         DesktopApps::xdotool({QStringLiteral("key"), QStringLiteral("alt+F4")});
         QTest::qWait(10000);
+        const auto still = DesktopApps::run(
+            QStringLiteral("xdotool"),
+            {QStringLiteral("search"), QStringLiteral("--onlyvisible"), QStringLiteral("--pid"),
+             QString::number(pid), QStringLiteral("--name"), QStringLiteral("^Voxlin$")});
+        std::printf("main window %s\n",
+                    still && !still->trimmed().isEmpty() ? "still shown" : "closed");
         std::printf("idle resident memory, main window closed:     %.1f MiB\n", residentMiB(pid));
     } else {
         std::printf("(no main window shown at start)\n");
@@ -145,7 +151,7 @@ int main(int argc, char** argv) {
     if (!releaser.isUsable()) {
         return fail(QStringLiteral("no Alt_L key in the keymap"));
     }
-    QList<double> totalMs, serviceMs, overheadMs;
+    QList<double> totalMs, serviceMs, overheadMs, toTranscribedMs, toCleanedMs;
     for (int round = 0; round < dictationRounds; ++round) {
         DesktopApps::focus(editor->window);
         DesktopApps::xdotool(
@@ -160,6 +166,7 @@ int main(int argc, char** argv) {
                             E2eStack::play(speech);
         QElapsedTimer clock;
         clock.start();
+        const QDateTime released = QDateTime::currentDateTimeUtc();
         releaser.releaseAlt();
         bool landed = false;
         while (spoken && clock.elapsed() < 20000) {
@@ -185,6 +192,11 @@ int main(int argc, char** argv) {
         const double service =
             stack.lastServiceMs(QStringLiteral("POST /transcribe 200")).value_or(0) +
             stack.lastServiceMs(QStringLiteral("POST /cleanup 200")).value_or(0);
+        // Wall-clock stages from the service's log: its answers to the upload and the clean-up.
+        toTranscribedMs.append(double(released.msecsTo(
+            stack.lastServiceTime(QStringLiteral("POST /transcribe 200")).value_or(released))));
+        toCleanedMs.append(double(released.msecsTo(
+            stack.lastServiceTime(QStringLiteral("POST /cleanup 200")).value_or(released))));
         totalMs.append(total);
         serviceMs.append(service);
         overheadMs.append(total - service);
@@ -194,6 +206,8 @@ int main(int argc, char** argv) {
     report("release to text in mousepad", totalMs, "ms");
     report("  of which the service (its log)", serviceMs, "ms");
     report("  application and desktop overhead", overheadMs, "ms");
+    report("  release to the transcription answered", toTranscribedMs, "ms");
+    report("  release to the clean-up answered", toCleanedMs, "ms");
     std::printf("idle resident memory after %d dictations:     %.1f MiB\n", dictationRounds,
                 residentMiB(pid));
     return 0;

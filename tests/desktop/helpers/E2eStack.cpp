@@ -189,6 +189,13 @@ std::optional<int> E2eStack::lastServiceMs(const QString& request) const {
     return match.hasMatch() ? std::optional<int>(match.captured(1).toInt()) : std::nullopt;
 }
 
+std::optional<QDateTime> E2eStack::lastServiceTime(const QString& request) const {
+    const QString line = serviceLine(request);
+    const QDateTime time =
+        QDateTime::fromString(line.section(QLatin1Char(' '), 0, 0), Qt::ISODateWithMs);
+    return time.isValid() ? std::optional<QDateTime>(time) : std::nullopt;
+}
+
 bool E2eStack::isRecording() {
     const auto outputs = DesktopApps::run(
         QStringLiteral("pactl"),

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QDateTime>
 #include <QString>
 #include <QTemporaryDir>
 #include <memory>
@@ -49,6 +50,8 @@ public:
     qsizetype served(const QString& request) const;
     /// The service's handling time of its last request of that kind, in milliseconds.
     std::optional<int> lastServiceMs(const QString& request) const;
+    /// When the service answered its last request of that kind (its log's time stamp).
+    std::optional<QDateTime> lastServiceTime(const QString& request) const;
 
     /// True while some program records from the virtual microphone.
     static bool isRecording();
