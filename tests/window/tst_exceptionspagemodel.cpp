@@ -146,6 +146,19 @@ private slots:
         QCOMPARE(problem.size(), 1);
     }
 
+    void closingThePageForgetsTheFieldAndTheChooser() {
+        Fixture f;
+        f.page.setSiteDraft(QStringLiteral("notasite"));
+        f.page.addSite();
+        f.page.addApps();
+        f.page.chooser()->toggle(QStringLiteral("gimp"));
+        f.page.pageClosed();
+        QCOMPARE(f.page.siteDraft(), QString());
+        QCOMPARE(f.page.siteProblem(), QString());
+        QVERIFY(!f.page.chooser()->isOpen());
+        QCOMPARE(f.stored(SettingsKey::disabledApps), QString());
+    }
+
     // Removing a row removes the parents that cover it, never the subdomains it covers.
     void removeSite_data() {
         QTest::addColumn<QString>("removed");

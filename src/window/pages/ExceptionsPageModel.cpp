@@ -122,6 +122,12 @@ void ExceptionsPageModel::removeSite(const QString& site) {
     m_settings.setDisabledSite(false, site);
 }
 
+void ExceptionsPageModel::pageClosed() {
+    setSiteDraft({});
+    setSiteProblem({});
+    m_chooser->cancel();
+}
+
 void ExceptionsPageModel::setSiteProblem(const QString& problem) {
     if (problem == m_siteProblem) {
         return;

@@ -55,6 +55,9 @@ public:
     Q_INVOKABLE void removeApp(const QString& id);
     /// Removes the site and every stored domain that covers it.
     Q_INVOKABLE void removeSite(const QString& site);
+    /// The page left the screen: the entry field, its message and the chooser are view
+    /// state, so they start afresh next time.
+    Q_INVOKABLE void pageClosed();
 
 signals:
     void appsChanged();

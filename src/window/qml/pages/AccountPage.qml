@@ -10,6 +10,8 @@ Page {
 
     title: "Account"
     Component.onCompleted: model.appeared()
+    // The confirmation belongs to this page; it does not come back with the next visit.
+    Component.onDestruction: if (model) model.cancelSignOut()
 
     ColumnLayout {
         Layout.fillWidth: true

@@ -64,7 +64,9 @@ ColumnLayout {
                         size: 15
                         color: row.isSelected ? Theme.accent : Theme.secondary
                         opacity: row.isSelected ? 1 : 0.75
-                        Behavior on opacity { NumberAnimation { duration: 200 } }
+                        Behavior on opacity {
+                            SpringMotion { response: Theme.pop.response; dampingFraction: Theme.pop.dampingFraction }
+                        }
                     }
                 }
                 ColumnLayout {

@@ -10,6 +10,7 @@ Page {
 
     title: "Apps & websites"
     subtitle: model ? model.subtitle : ""
+    Component.onDestruction: if (model) model.pageClosed()
 
     SettingsSection {
         Layout.fillWidth: true
