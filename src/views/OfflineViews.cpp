@@ -2,10 +2,12 @@
 
 #include <QDir>
 #include <QFile>
+#include <QQmlEngine>
 #include <QQmlError>
 #include <QQuickView>
 
 #include "platform/Log.h"
+#include "window/ApplicationIconProvider.h"
 #include "window/QuickGuidePanel.h"
 #include "window/pages/AccountPageModel.h"
 #include "window/pages/DictationPageModel.h"
@@ -93,6 +95,8 @@ void OfflineViews::buildPages() {
 
 bool OfflineViews::show() {
     m_window = std::make_unique<QQuickView>();
+    m_window->engine()->addImageProvider(QString::fromLatin1(ApplicationIconProvider::name),
+                                         new ApplicationIconProvider);
     m_window->setTitle(QStringLiteral("Voxlin"));
     m_window->setResizeMode(QQuickView::SizeRootObjectToView);
     m_window->setMinimumSize(QSize(820, 600));

@@ -1,8 +1,11 @@
 #include "MainWindowController.h"
 
+#include "ApplicationIconProvider.h"
+
 #include <QCoreApplication>
 #include <QGuiApplication>
 #include <QIcon>
+#include <QQmlEngine>
 #include <QQuickView>
 #include <QScreen>
 #include <QSettings>
@@ -71,6 +74,9 @@ void MainWindowController::show(std::optional<MainSection> section) {
 void MainWindowController::createWindow() {
     registerQmlTypes();
     m_window = std::make_unique<QQuickView>();
+    // The engine owns the provider.
+    m_window->engine()->addImageProvider(QString::fromLatin1(ApplicationIconProvider::name),
+                                         new ApplicationIconProvider);
     m_window->setTitle(QStringLiteral("Voxlin"));
     m_window->setIcon(QIcon(QStringLiteral(":/voxlin/icons/io.voxlin.Voxlin.svg")));
     m_window->setResizeMode(QQuickView::SizeRootObjectToView);
