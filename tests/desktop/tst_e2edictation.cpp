@@ -89,13 +89,21 @@ class E2eDictationTest : public QObject {
     static bool xdotool(const QStringList& arguments) { return DesktopApps::xdotool(arguments); }
 
     // Holds the key, speaks once the application records, lets go; the key is always released.
-    bool holdAndSpeak(const QString& key) {
+    // Empty on success, else the step that failed.
+    QString holdAndSpeak(const QString& key) {
         if (!DesktopApps::focus(editor->window) || !xdotool({QStringLiteral("keydown"), key})) {
-            return false;
+            return QStringLiteral("the key could not be pressed");
         }
-        const bool spoken = QTest::qWaitFor([] { return E2eStack::isRecording(); }, wait) &&
-                            E2eStack::play(speechFile);
-        return xdotool({QStringLiteral("keyup"), key}) && spoken;
+        QString failed;
+        if (!QTest::qWaitFor([] { return E2eStack::isRecording(); }, wait)) {
+            failed = QStringLiteral("the application did not start recording");
+        } else if (!E2eStack::play(speechFile)) {
+            failed = QStringLiteral("the speech could not be played");
+        }
+        if (!xdotool({QStringLiteral("keyup"), key})) {
+            failed = QStringLiteral("the key could not be released");
+        }
+        return failed;
     }
 
 private slots:
@@ -130,7 +138,7 @@ private slots:
     void holdingAltDictatesIntoTheEditor() {
         stack.scriptTranscription(QStringLiteral("Scripted words from the service"));
         stack.scriptRewrite(QStringLiteral("Scripted words from the service, cleaned up."));
-        QVERIFY(holdAndSpeak(QStringLiteral("Alt_L")));
+        QCOMPARE(holdAndSpeak(QStringLiteral("Alt_L")), QString());
         QTRY_COMPARE_WITH_TIMEOUT(
             text(), QStringLiteral("Scripted words from the service, cleaned up."), wait);
 
@@ -171,7 +179,7 @@ private slots:
         // reached the service.
         stack.scriptTranscription(QStringLiteral("After the cancel"));
         stack.scriptRewrite(QStringLiteral("After the cancel."));
-        QVERIFY(holdAndSpeak(QStringLiteral("Alt_L")));
+        QCOMPARE(holdAndSpeak(QStringLiteral("Alt_L")), QString());
         QTRY_COMPARE_WITH_TIMEOUT(text(), QStringLiteral("After the cancel."), wait);
         QCOMPARE(stack.served(QStringLiteral("POST /transcribe 200")), uploads + 1);
     }
