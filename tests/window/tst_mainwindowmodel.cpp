@@ -66,6 +66,8 @@ private slots:
     void cleanup() {
         delete m_navigation;
         delete m_auth;
+        // A handover cancelled on the way resumes on the next turn and ends there.
+        m_clock.runPosted();
     }
 
     void gateFollowsLoadingAndTheUser() {

@@ -268,6 +268,8 @@ private slots:
         m_backend.reset();
         m_service.reset();
         m_auth.reset();
+        // Handovers cancelled on the way resume on the next turn and end there.
+        m_desktop->clock.runPosted();
         m_desktop.reset();
     }
 
