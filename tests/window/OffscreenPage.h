@@ -9,21 +9,9 @@
 #include <QVariantAnimation>
 #include <QtTest>
 
+#include "ManualAnimationDriver.h"
 #include "window/ApplicationIconProvider.h"
 #include "window/QmlTypes.h"
-
-// Drives QML animations on a clock the test moves, so pictures do not depend on real time.
-class ManualAnimationDriver : public QAnimationDriver {
-public:
-    void advanceBy(qint64 ms) {
-        m_elapsed += ms;
-        advance();
-    }
-    qint64 elapsed() const override { return m_elapsed; }
-
-private:
-    qint64 m_elapsed = 0;
-};
 
 // One page of the main window in an off-screen view over its model, on a manual animation
 // clock; pictures go to the artefacts folder.

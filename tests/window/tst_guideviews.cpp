@@ -8,38 +8,12 @@
 #include <QVariantAnimation>
 #include <QtTest>
 
+#include "ManualAnimationDriver.h"
 #include "selection/GuideModel.h"
 #include "window/QmlTypes.h"
 #include "window/models/Motion.h"
 
 namespace {
-
-// Drives QML animations on a clock the test moves, so pictures do not depend on real time.
-class ManualAnimationDriver : public QAnimationDriver {
-public:
-    ManualAnimationDriver() {
-        // Qt stops the driver when nothing runs, or only pauses, and then catches up on the wall
-        // clock; an endless animation keeps it running so that only the test moves time.
-        m_ticker.setStartValue(0.0);
-        m_ticker.setEndValue(1.0);
-        m_ticker.setDuration(1000);
-        m_ticker.setLoopCount(-1);
-    }
-    void install() {
-        QAnimationDriver::install();
-        m_ticker.start();
-    }
-
-    void advanceBy(qint64 ms) {
-        m_elapsed += ms;
-        advance();
-    }
-    qint64 elapsed() const override { return m_elapsed; }
-
-private:
-    qint64 m_elapsed = 0;
-    QVariantAnimation m_ticker;
-};
 
 // The accent colour's pixels: violet, well away from greys.
 bool isAccent(QRgb pixel) {
@@ -67,7 +41,7 @@ class TestGuideViews : public QObject {
 private:
     GuideModel* m_model = nullptr;
     QQuickView* m_view = nullptr;
-    ManualAnimationDriver m_animations;
+    ManualAnimationDriver m_animations{true};
 
     void load(const QString& file, QSize size) {
         m_view = new QQuickView;

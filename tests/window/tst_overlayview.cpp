@@ -5,37 +5,11 @@
 #include <QVariantAnimation>
 #include <QtTest>
 
+#include "ManualAnimationDriver.h"
 #include "selection/OverlayModel.h"
 #include "window/QmlTypes.h"
 
 namespace {
-
-// Drives QML animations on a clock the test moves, so pictures do not depend on real time.
-class ManualAnimationDriver : public QAnimationDriver {
-public:
-    ManualAnimationDriver() {
-        // Qt stops the driver when nothing runs, or only pauses, and then catches up on the wall
-        // clock; an endless animation keeps it running so that only the test moves time.
-        m_ticker.setStartValue(0.0);
-        m_ticker.setEndValue(1.0);
-        m_ticker.setDuration(1000);
-        m_ticker.setLoopCount(-1);
-    }
-    void install() {
-        QAnimationDriver::install();
-        m_ticker.start();
-    }
-
-    void advanceBy(qint64 ms) {
-        m_elapsed += ms;
-        advance();
-    }
-    qint64 elapsed() const override { return m_elapsed; }
-
-private:
-    qint64 m_elapsed = 0;
-    QVariantAnimation m_ticker;
-};
 
 // The dark pixels of a picture drawn over white: the capsule and what it holds.
 QRect darkArea(const QImage& image, int threshold = 128) {
@@ -71,7 +45,7 @@ class TestOverlayView : public QObject {
 private:
     OverlayModel* m_model = nullptr;
     QQuickView* m_view = nullptr;
-    ManualAnimationDriver m_animations;
+    ManualAnimationDriver m_animations{true};
 
     // Moves the animation clock on in steps of one frame.
     void advance(int ms) {

@@ -9,6 +9,7 @@
 
 #include "FakeAuthSession.h"
 #include "FakeSettingsService.h"
+#include "ManualAnimationDriver.h"
 #include "core/AppNotifications.h"
 #include "core/PendingRecordings.h"
 #include "platform/sim/SimDesktop.h"
@@ -23,19 +24,6 @@
 #include "window/pages/VocabularyPageModel.h"
 
 namespace {
-
-// Drives QML animations on a clock the test moves, so pictures do not depend on real time.
-class ManualAnimationDriver : public QAnimationDriver {
-public:
-    void advanceBy(qint64 ms) {
-        m_elapsed += ms;
-        advance();
-    }
-    qint64 elapsed() const override { return m_elapsed; }
-
-private:
-    qint64 m_elapsed = 0;
-};
 
 constexpr int viewWidth = 760;
 constexpr int viewHeight = 1100;

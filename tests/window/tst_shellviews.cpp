@@ -9,6 +9,7 @@
 
 #include "FakeAuthSession.h"
 #include "FakeSettingsService.h"
+#include "ManualAnimationDriver.h"
 #include "auth/AuthClient.h"
 #include "auth/FileSecretStore.h"
 #include "auth/SignInFlow.h"
@@ -24,18 +25,6 @@
 #include "window/models/Profile.h"
 
 namespace {
-
-class ManualAnimationDriver : public QAnimationDriver {
-public:
-    void advanceBy(qint64 ms) {
-        m_elapsed += ms;
-        advance();
-    }
-    qint64 elapsed() const override { return m_elapsed; }
-
-private:
-    qint64 m_elapsed = 0;
-};
 
 struct NoAccount : AccountPort {
     void configure(const QString&, const QString&) override {}
