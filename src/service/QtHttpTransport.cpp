@@ -5,6 +5,7 @@
 #include <QNetworkReply>
 #include <QPointer>
 
+#include "LowDelaySockets.h"
 #include "TransportError.h"
 
 namespace {
@@ -65,6 +66,16 @@ QCoro::Task<Result<HttpResponse>> QtHttpTransport::send(HttpRequest request, Can
     }
     // Qt reads 0 as "no time-out at all".
     qrequest.setTransferTimeout(std::max(1, qRound(request.timeout * 1000)));
+    // WORKAROUND: Qt 6.4 writes a body in 16 KiB pieces with Nagle's algorithm on, so each
+    // piece after the first waited for the service's delayed acknowledgement (40 ms here)
+    // before it left. A kept connection is switched before the request, a new one as soon as
+    // the first piece is written.
+    const bool uploads = request.body && !request.body->isEmpty();
+    const auto port =
+        quint16(request.url.port(request.url.scheme() == QLatin1String("https") ? 443 : 80));
+    if (uploads) {
+        LowDelaySockets::switchOn(port);
+    }
     QNetworkReply* reply =
         request.body ? m_manager.sendCustomRequest(qrequest, request.method, *request.body)
                      : m_manager.sendCustomRequest(qrequest, request.method);
@@ -90,6 +101,15 @@ QCoro::Task<Result<HttpResponse>> QtHttpTransport::send(HttpRequest request, Can
             guard->deleteLater();
         }
     });
+    if (uploads) {
+        QObject::connect(reply, &QNetworkReply::uploadProgress, reply,
+                         [port, switched = false](qint64 sent, qint64) mutable {
+                             if (!switched && sent > 0) {
+                                 switched = true;
+                                 LowDelaySockets::switchOn(port);
+                             }
+                         });
+    }
     const qint64 limit = request.maxResponseBytes;
     QObject::connect(reply, &QNetworkReply::downloadProgress, reply,
                      [aborted, guard, limit](qint64 received, qint64 total) {

@@ -5,6 +5,11 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <dirent.h>
+#include <netinet/in.h>
+#include <netinet/tcp.h>
+#include <sys/socket.h>
+
 #include "ErrorPrinting.h"
 #include "FakeTokenSource.h"
 #include "ForwardingTransport.h"
@@ -55,6 +60,32 @@ QStringList formDecoded(const QByteArray& query) {
 QByteArray textReplyOfSize(qsizetype size) {
     const QByteArray frame = R"({"text":""})";
     return QByteArray(R"({"text":")") + QByteArray(size - frame.size(), 'a') + "\"}";
+}
+
+// Whether this process holds a connection to the port, and Nagle's algorithm is off on each.
+bool connectionsSendAtOnce(quint16 serverPort) {
+    DIR* folder = opendir("/proc/self/fd");
+    if (!folder) {
+        return false;
+    }
+    int connections = 0;
+    bool allAtOnce = true;
+    while (const dirent* entry = readdir(folder)) {
+        const int fd = QByteArray(entry->d_name).toInt();
+        sockaddr_in peer{};
+        socklen_t size = sizeof peer;
+        if (fd <= 0 || getpeername(fd, reinterpret_cast<sockaddr*>(&peer), &size) != 0 ||
+            peer.sin_family != AF_INET || ntohs(peer.sin_port) != serverPort) {
+            continue;
+        }
+        int noDelay = 0;
+        socklen_t length = sizeof noDelay;
+        getsockopt(fd, IPPROTO_TCP, TCP_NODELAY, &noDelay, &length);
+        ++connections;
+        allAtOnce = allAtOnce && noDelay != 0;
+    }
+    closedir(folder);
+    return connections > 0 && allAtOnce;
 }
 
 }  // namespace
@@ -485,6 +516,24 @@ private slots:
         CancelToken cancel;
         TaskProbe probe(m_backend->clean("x", TextCleaner::Mode::cleanup, false, "", cancel));
         QTRY_COMPARE(m_server->requests().size(), 1);
+        cancel.cancel();
+        QCOMPARE(probe.wait().error(), Error::cancelled());
+    }
+
+    // Qt writes a large body in pieces; with Nagle's algorithm on, each piece after the first
+    // waited for the service's delayed acknowledgement.
+    void uploadsLeaveWithoutWaitingForAcknowledgement() {
+        const QString recording = m_dir.filePath(QStringLiteral("voxlin-long.wav"));
+        QFile file(recording);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write(wavBytes + QByteArray(200 * 1024, '\x11'));
+        file.close();
+        m_server->enqueue(ScriptedReply::silent());
+        CancelToken cancel;
+        TaskProbe probe(m_backend->transcribe(recording, "en", {}, std::nullopt, cancel));
+        QTRY_VERIFY(connectionsSendAtOnce(quint16(m_server->url().port())));
+        QTRY_COMPARE(m_server->requests().size(), 1);
+        QCOMPARE(m_server->requests().first().body.size(), file.size());
         cancel.cancel();
         QCOMPARE(probe.wait().error(), Error::cancelled());
     }
