@@ -15,7 +15,7 @@ bool isHorizontalSpace(QChar c) {
     return c == QLatin1Char('\t') || c.category() == QChar::Separator_Space;
 }
 
-QString trimmedHorizontally(const QString& text) {
+QString trimmed(const QString& text) {
     qsizetype begin = 0;
     qsizetype end = text.size();
     while (begin < end && isHorizontalSpace(text.at(begin))) {
@@ -135,7 +135,7 @@ QStringList Settings::keywords() const {
     for (QString piece :
          vocabularyPieces(m_defaults.string(SettingsKey::keywords).value_or(QString()))) {
         piece.removeIf([](QChar c) { return removed.contains(c); });
-        piece = trimmedHorizontally(piece);
+        piece = trimmed(piece);
         if (piece.isEmpty() || graphemeCount(piece) >= 50 || wordCount(piece) > 5) {
             continue;
         }
@@ -150,7 +150,7 @@ QStringList Settings::vocabulary(const QString& text) {
     QStringList result;
     QSet<QString> seen;
     for (const QString& piece : vocabularyPieces(text)) {
-        const QString entry = trimmedHorizontally(piece);
+        const QString entry = trimmed(piece);
         if (!entry.isEmpty()) {
             appendUnlessRepeated(result, seen, entry);
         }
@@ -240,4 +240,8 @@ void Settings::setSynced(const Synced& record) {
     if (record.disabledSites) {
         m_defaults.setValue(SettingsKey::disabledSites, joined(*record.disabledSites));
     }
+}
+
+QString Settings::trimmedHorizontally(const QString& text) {
+    return trimmed(text);
 }

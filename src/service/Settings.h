@@ -34,6 +34,8 @@ public:
     QStringList keywords() const;
     /// The lenient parse of a vocabulary text, for display and synchronisation.
     static QStringList vocabulary(const QString& text);
+    /// The text without the spaces and tabs at its ends; line breaks stay.
+    static QString trimmedHorizontally(const QString& text);
     /// Application ids where the hotkeys are off, in stored order.
     QStringList disabledApps() const;
     /// Domains where the hotkeys are off, in stored order.

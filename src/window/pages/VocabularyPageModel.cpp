@@ -20,24 +20,8 @@ const QString alreadySeveral = QStringLiteral("Those are already in your vocabul
 constexpr int quotedCharacters = 30;
 constexpr double justAddedLifetime = 1.0;
 
-bool isHorizontalSpace(QChar c) {
-    return c == QLatin1Char('\t') || c.category() == QChar::Separator_Space;
-}
-
 bool isLineBreak(QChar c) {
     return c == QLatin1Char('\n') || c == QLatin1Char('\r');
-}
-
-QString trimmedHorizontally(const QString& text) {
-    qsizetype begin = 0;
-    qsizetype end = text.size();
-    while (begin < end && isHorizontalSpace(text.at(begin))) {
-        ++begin;
-    }
-    while (end > begin && isHorizontalSpace(text.at(end - 1))) {
-        --end;
-    }
-    return text.mid(begin, end - begin);
 }
 
 // The draft's pieces, cleaned, in order; a pasted "\r\n" only leaves an empty piece between.
@@ -50,7 +34,7 @@ QStringList candidates(const QString& draft) {
         }
         QString piece = draft.mid(start, i - start);
         piece.removeIf([](QChar c) { return removedCharacters.contains(c); });
-        piece = trimmedHorizontally(piece);
+        piece = Settings::trimmedHorizontally(piece);
         if (!piece.isEmpty()) {
             result.append(piece);
         }
