@@ -6,6 +6,7 @@
 #include "platform/QtClock.h"
 #include "platform/x11/X11Connection.h"
 #include "platform/x11/X11Desktop.h"
+#include "platform/x11/X11GrabThread.h"
 
 namespace {
 
@@ -28,6 +29,31 @@ bool keyboardIsFree() {
     other.sync();
     return free;
 }
+
+// evdev keycodes, as Xvfb uses them.
+constexpr xcb_keycode_t escapeKey = 9;
+constexpr xcb_keycode_t altKey = 64;
+
+// A grab thread whose event handler the test can call, to hand it events as the server
+// stamped them at some earlier point.
+class ReplayingGrabThread : public X11GrabThread {
+public:
+    using X11GrabThread::X11GrabThread;
+
+    /// The number of a request sent now; events stamped with it came before any later one.
+    uint16_t requestNow() {
+        return static_cast<uint16_t>(xcb_no_operation(connection().get()).sequence);
+    }
+    void replay(uint8_t type, xcb_keycode_t keycode, uint16_t sequence) {
+        xcb_key_press_event_t event{};
+        event.response_type = type;
+        event.detail = keycode;
+        event.sequence = sequence;
+        event.root = connection().root();
+        event.same_screen = 1;
+        handleEvent(reinterpret_cast<const xcb_generic_event_t*>(&event));
+    }
+};
 
 }  // namespace
 
@@ -164,6 +190,26 @@ private slots:
         QCOMPARE(apps.savedText(editor), QStringLiteral("xz"));  // x once, before the grab
         QVERIFY(DesktopApps::xdotool(
             {QStringLiteral("key"), QStringLiteral("ctrl+a"), QStringLiteral("BackSpace")}));
+    }
+
+    void dropsKeysSentToAnEarlierGrab() {
+        // Keys of the last grab can still wait unread in the queue when the next one starts;
+        // an Esc among them would cancel the next recording, a release of Alt end its grab.
+        QList<InputEvent> events;
+        ReplayingGrabThread grab([&](const InputEvent& event) { events.append(event); }, [] {});
+        QVERIFY(grab.isUsable());
+        const uint16_t before = grab.requestNow();
+        QVERIFY(holdAlt());
+        QCOMPARE(grab.grab(), X11GrabThread::GrabResult::Grabbed);
+        grab.replay(XCB_KEY_PRESS, escapeKey, before);
+        grab.replay(XCB_KEY_RELEASE, escapeKey, before);
+        grab.replay(XCB_KEY_RELEASE, altKey, before);
+        QVERIFY(DesktopApps::xdotool({QStringLiteral("key"), QStringLiteral("y")}));
+        QVERIFY(QTest::qWaitFor([&] { return events.size() == 2; }, wait));
+        QCOMPARE(events.first().characters, QStringLiteral("y"));
+        QVERIFY(grab.isGrabbed());
+        QVERIFY(releaseAlt());
+        QVERIFY(QTest::qWaitFor([&] { return !grab.isGrabbed(); }, wait));
     }
 
     void isRefusedWhileAnotherClientHoldsTheKeyboard() {

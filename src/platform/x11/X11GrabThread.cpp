@@ -65,11 +65,9 @@ X11GrabThread::GrabResult X11GrabThread::grab() {
             return GrabResult::Grabbed;
         }
         // Owner events off: every key goes to us, none to the focused window.
-        XcbReply<xcb_grab_keyboard_reply_t> reply(
-            xcb_grab_keyboard_reply(c,
-                                    xcb_grab_keyboard(c, 0, connection().root(), XCB_CURRENT_TIME,
-                                                      XCB_GRAB_MODE_ASYNC, XCB_GRAB_MODE_ASYNC),
-                                    nullptr));
+        const xcb_grab_keyboard_cookie_t cookie = xcb_grab_keyboard(
+            c, 0, connection().root(), XCB_CURRENT_TIME, XCB_GRAB_MODE_ASYNC, XCB_GRAB_MODE_ASYNC);
+        XcbReply<xcb_grab_keyboard_reply_t> reply(xcb_grab_keyboard_reply(c, cookie, nullptr));
         if (!reply) {
             return GrabResult::Failed;
         }
@@ -91,6 +89,7 @@ X11GrabThread::GrabResult X11GrabThread::grab() {
             return GrabResult::NoKeyHeld;
         }
         m_grabbed = true;
+        m_grabSequence = cookie.sequence;
         grabbingConnection = c;
     }
     wake();  // keys that arrived during our requests wait in the queue
@@ -103,6 +102,7 @@ void X11GrabThread::ungrab() {
         releaseGrabLocked();
         connection().sync();
     }
+    wake();  // the sync may have queued the last grabbed keys: let them be read and dropped
 }
 
 bool X11GrabThread::isGrabbed() const {
@@ -126,13 +126,16 @@ void X11GrabThread::handleEvent(const xcb_generic_event_t* event) {
     const uint8_t type = event->response_type & 0x7f;
     if (type == XCB_KEY_PRESS || type == XCB_KEY_RELEASE) {
         const auto* key = reinterpret_cast<const xcb_key_press_event_t*>(event);
-        handleKey(key->detail, key->state, type == XCB_KEY_PRESS);
+        handleKey(key->detail, key->state, type == XCB_KEY_PRESS, key->sequence);
     }
 }
 
-void X11GrabThread::handleKey(xcb_keycode_t keycode, uint16_t state, bool press) {
+void X11GrabThread::handleKey(xcb_keycode_t keycode, uint16_t state, bool press,
+                              uint16_t sequence) {
     QMutexLocker lock(&m_mutex);
-    if (!m_grabbed) {
+    // Events carry the low 16 bits of the last request the server had handled.
+    const auto sinceGrab = static_cast<int16_t>(static_cast<uint16_t>(sequence - m_grabSequence));
+    if (!m_grabbed || sinceGrab < 0) {
         return;
     }
     InputEvent event;
