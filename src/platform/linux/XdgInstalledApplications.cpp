@@ -1,5 +1,7 @@
 #include "XdgInstalledApplications.h"
 
+#include "DesktopEntryFile.h"
+
 #include <QCollator>
 #include <QDir>
 #include <QDirIterator>
@@ -10,38 +12,6 @@
 #include <algorithm>
 
 namespace {
-
-// The escapes a desktop entry's string values may hold.
-QString unescaped(const QString& value) {
-    QString result;
-    result.reserve(value.size());
-    for (qsizetype i = 0; i < value.size(); ++i) {
-        const QChar c = value.at(i);
-        if (c != QLatin1Char('\\') || i + 1 == value.size()) {
-            result.append(c);
-            continue;
-        }
-        const QChar next = value.at(++i);
-        switch (next.unicode()) {
-            case 's':
-                result.append(QLatin1Char(' '));
-                break;
-            case 'n':
-                result.append(QLatin1Char('\n'));
-                break;
-            case 't':
-                result.append(QLatin1Char('\t'));
-                break;
-            case 'r':
-                result.append(QLatin1Char('\r'));
-                break;
-            default:
-                result.append(next);
-                break;
-        }
-    }
-    return result;
-}
 
 QString idOf(const QString& folder, const QString& path) {
     QString id = QDir(folder).relativeFilePath(path);
@@ -121,52 +91,13 @@ std::optional<XdgInstalledApplications::Entry> XdgInstalledApplications::read(
     if (!file.open(QIODevice::ReadOnly)) {
         return std::nullopt;
     }
-    const QString language = m_locale.section(QLatin1Char('_'), 0, 0);
-    const QString countryKey = QStringLiteral("Name[%1]").arg(m_locale);
-    const QString languageKey = QStringLiteral("Name[%1]").arg(language);
-    Entry entry{{id, {}, {}}};
-    QString countryName;
-    QString languageName;
-    bool inEntry = false;
-    bool application = false;
-    bool hidden = false;
-    for (const QByteArray& rawLine : file.readAll().split('\n')) {
-        const QString line = QString::fromUtf8(rawLine).trimmed();
-        if (line.startsWith(QLatin1Char('['))) {
-            inEntry = line == QLatin1String("[Desktop Entry]");
-            continue;
-        }
-        const qsizetype equals = line.indexOf(QLatin1Char('='));
-        if (!inEntry || equals <= 0 || line.startsWith(QLatin1Char('#'))) {
-            continue;
-        }
-        const QString key = line.left(equals).trimmed();
-        const QString value = unescaped(line.mid(equals + 1).trimmed());
-        if (key == QLatin1String("Type")) {
-            application = value == QLatin1String("Application");
-        } else if (key == QLatin1String("Name")) {
-            entry.app.name = value;
-        } else if (key == countryKey) {
-            countryName = value;
-        } else if (key == languageKey) {
-            languageName = value;
-        } else if (key == QLatin1String("Icon")) {
-            entry.app.icon = value;
-        } else if (key == QLatin1String("NoDisplay")) {
-            entry.shown = value != QLatin1String("true");
-        } else if (key == QLatin1String("Hidden")) {
-            hidden = value == QLatin1String("true");
-        }
-    }
-    if (!application || hidden) {
+    const DesktopEntryFile desktopEntry(file.readAll());
+    if (!desktopEntry.isApplication() || desktopEntry.isTrue(QStringLiteral("Hidden"))) {
         return std::nullopt;
     }
-    for (const QString& name : {countryName, languageName}) {
-        if (!name.isEmpty()) {
-            entry.app.name = name;
-            break;
-        }
-    }
+    Entry entry{{id, desktopEntry.localized(QStringLiteral("Name"), m_locale),
+                 desktopEntry.value(QStringLiteral("Icon"))}};
+    entry.shown = !desktopEntry.isTrue(QStringLiteral("NoDisplay"));
     if (entry.app.name.isEmpty()) {
         entry.app.name = id;
     }

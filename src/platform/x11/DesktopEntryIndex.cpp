@@ -1,5 +1,7 @@
 #include "DesktopEntryIndex.h"
 
+#include "platform/linux/DesktopEntryFile.h"
+
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
@@ -56,43 +58,10 @@ void DesktopEntryIndex::load() const {
 std::optional<DesktopEntryIndex::Entry> DesktopEntryIndex::parse(const QString& id,
                                                                  const QByteArray& contents,
                                                                  const QString& locale) {
-    const QString language = locale.section(QLatin1Char('_'), 0, 0);
-    Entry entry{id, {}, {}};
-    QString localisedName;
-    int localisedRank = 0;  // 2: language and country, 1: language
-    bool inEntry = false;
-    bool application = false;
-    for (const QByteArray& rawLine : contents.split('\n')) {
-        const QString line = QString::fromUtf8(rawLine).trimmed();
-        if (line.startsWith(QLatin1Char('['))) {
-            inEntry = line == QLatin1String("[Desktop Entry]");
-            continue;
-        }
-        const qsizetype equals = line.indexOf(QLatin1Char('='));
-        if (!inEntry || equals <= 0 || line.startsWith(QLatin1Char('#'))) {
-            continue;
-        }
-        const QString key = line.left(equals).trimmed();
-        const QString value = line.mid(equals + 1).trimmed();
-        if (key == QLatin1String("Type")) {
-            application = value == QLatin1String("Application");
-        } else if (key == QLatin1String("Name")) {
-            entry.name = value;
-        } else if (key == QLatin1String("StartupWMClass")) {
-            entry.startupWMClass = value;
-        } else if (key == QStringLiteral("Name[%1]").arg(locale) && localisedRank < 2) {
-            localisedName = value;
-            localisedRank = 2;
-        } else if (key == QStringLiteral("Name[%1]").arg(language) && localisedRank < 1) {
-            localisedName = value;
-            localisedRank = 1;
-        }
-    }
-    if (!application) {
+    const DesktopEntryFile desktopEntry(contents);
+    if (!desktopEntry.isApplication()) {
         return std::nullopt;
     }
-    if (!localisedName.isEmpty()) {
-        entry.name = localisedName;
-    }
-    return entry;
+    return Entry{id, desktopEntry.localized(QStringLiteral("Name"), locale),
+                 desktopEntry.value(QStringLiteral("StartupWMClass"))};
 }
