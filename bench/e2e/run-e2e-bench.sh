@@ -6,7 +6,8 @@
 #
 #   bench/e2e/run-e2e-bench.sh [BUILD_DIR]     (default build/release)
 #
-# Build first: cmake --preset release && cmake --build --preset release --target bench_e2e
+# Build first (the benchmark runs the built application and service):
+#   cmake --preset release && cmake --build --preset release --target bench_e2e voxlin voxlin-server
 set -euo pipefail
 cd "$(dirname "$0")/../.."
 build="${1:-build/release}"
