@@ -13,7 +13,7 @@ class X11FocusedWindow {
 public:
     /// The focused application window, or none.
     static std::optional<X11FocusedWindow> find(const X11Connection& connection);
-    /// True when a window manager is running, checked as the window-manager spec says.
+    /// True when a window manager is running, checked as EWMH describes.
     static bool windowManagerRunning(const X11Connection& connection);
 
     xcb_window_t window = XCB_NONE;

@@ -123,7 +123,7 @@ std::optional<WindowList::Window> X11WindowList::read(xcb_window_t id, bool mana
         } else if (is("_NET_WM_WINDOW_TYPE_TOOLTIP") || is("_NET_WM_WINDOW_TYPE_DND")) {
             window.layer = tooltipLayer;
         } else {
-            continue;  // the first type we know wins, as the window-manager spec says
+            continue;  // the first type we know wins, as EWMH orders them
         }
         break;
     }
