@@ -183,3 +183,22 @@ std::optional<QByteArray> DesktopApps::readClipboard(const QString& type, bool p
                 QStringLiteral("-o"), QStringLiteral("-t"), type},
                5000);
 }
+
+QString DesktopApps::windowInfo(quint64 window, const QString& name) {
+    const auto out =
+        run(QStringLiteral("xwininfo"), {QStringLiteral("-id"), QString::number(window)});
+    if (!out) {
+        return {};
+    }
+    const QRegularExpression line(QStringLiteral("^\\s*%1:\\s*(.*)$").arg(name),
+                                  QRegularExpression::MultilineOption);
+    return line.match(QString::fromUtf8(*out)).captured(1).trimmed();
+}
+
+QString DesktopApps::windowUnderPointer() {
+    const auto out = run(QStringLiteral("xdotool"),
+                         {QStringLiteral("getmouselocation"), QStringLiteral("--shell")});
+    const QRegularExpression line(QStringLiteral("^WINDOW=(\\d+)$"),
+                                  QRegularExpression::MultilineOption);
+    return out ? line.match(QString::fromUtf8(*out)).captured(1) : QString();
+}

@@ -39,6 +39,10 @@ public:
     static bool focus(quint64 window);
     /// The window that has the input focus.
     static quint64 focusedWindow();
+    /// One "Name: value" line of xwininfo about the window; empty when it failed.
+    static QString windowInfo(quint64 window, const QString& name);
+    /// The client window under the pointer, per xdotool; empty when it failed.
+    static QString windowUnderPointer();
 
     /// Starts mousepad on a new empty file of its own.
     std::optional<Editor> startMousepad();

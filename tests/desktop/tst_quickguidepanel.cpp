@@ -15,27 +15,6 @@ namespace {
 
 constexpr int wait = 10000;
 
-// One "Name: value" line of xwininfo about the window; empty when it failed.
-QString windowInfo(quint64 window, const QString& name) {
-    const auto out = DesktopApps::run(QStringLiteral("xwininfo"),
-                                      {QStringLiteral("-id"), QString::number(window)});
-    if (!out) {
-        return {};
-    }
-    const QRegularExpression line(QStringLiteral("^\\s*%1:\\s*(.*)$").arg(name),
-                                  QRegularExpression::MultilineOption);
-    return line.match(QString::fromUtf8(*out)).captured(1).trimmed();
-}
-
-// The client window under the pointer, per xdotool.
-QString windowUnderPointer() {
-    const auto out = DesktopApps::run(
-        QStringLiteral("xdotool"), {QStringLiteral("getmouselocation"), QStringLiteral("--shell")});
-    const QRegularExpression line(QStringLiteral("^WINDOW=(\\d+)$"),
-                                  QRegularExpression::MultilineOption);
-    return out ? line.match(QString::fromUtf8(*out)).captured(1) : QString();
-}
-
 QString xprop(quint64 window, const QString& name) {
     const auto out = DesktopApps::run(QStringLiteral("xprop"),
                                       {QStringLiteral("-id"), QString::number(window), name});
@@ -90,15 +69,18 @@ private slots:
         const quint64 cardId = card.window()->winId();
         const quint64 coachId = coach.window()->winId();
         for (const quint64 id : {cardId, coachId}) {
-            QTRY_COMPARE_WITH_TIMEOUT(windowInfo(id, QStringLiteral("Map State")),
+            QTRY_COMPARE_WITH_TIMEOUT(DesktopApps::windowInfo(id, QStringLiteral("Map State")),
                                       QStringLiteral("IsViewable"), wait);
         }
         QTRY_COMPARE_WITH_TIMEOUT(
-            windowInfo(cardId, QStringLiteral("Absolute upper-left Y")).toInt(), 120, wait);
-        QCOMPARE(windowInfo(cardId, QStringLiteral("Absolute upper-left X")).toInt(), 100);
-        QCOMPARE(windowInfo(coachId, QStringLiteral("Absolute upper-left Y")).toInt(), 40);
-        QCOMPARE(windowInfo(coachId, QStringLiteral("Width")).toInt(), 640);
-        QCOMPARE(windowInfo(coachId, QStringLiteral("Height")).toInt(), 500);
+            DesktopApps::windowInfo(cardId, QStringLiteral("Absolute upper-left Y")).toInt(), 120,
+            wait);
+        QCOMPARE(DesktopApps::windowInfo(cardId, QStringLiteral("Absolute upper-left X")).toInt(),
+                 100);
+        QCOMPARE(DesktopApps::windowInfo(coachId, QStringLiteral("Absolute upper-left Y")).toInt(),
+                 40);
+        QCOMPARE(DesktopApps::windowInfo(coachId, QStringLiteral("Width")).toInt(), 640);
+        QCOMPARE(DesktopApps::windowInfo(coachId, QStringLiteral("Height")).toInt(), 500);
         QVERIFY(xprop(cardId, QStringLiteral("_NET_WM_DESKTOP"))
                     .endsWith(QStringLiteral("4294967295")));
         QVERIFY(xprop(cardId, QStringLiteral("_NET_WM_STATE"))
@@ -116,20 +98,21 @@ private slots:
         card.setIgnoresMouseEvents(true);
         QVERIFY(DesktopApps::xdotool({QStringLiteral("mousemove"), QString::number(closeButton.x()),
                                       QString::number(closeButton.y())}));
-        QTRY_VERIFY_WITH_TIMEOUT(windowUnderPointer() != QString::number(cardId), wait);
+        QTRY_VERIFY_WITH_TIMEOUT(DesktopApps::windowUnderPointer() != QString::number(cardId),
+                                 wait);
         card.setIgnoresMouseEvents(false);
 
         // The coaching layer never takes a click: it lands in the editor, which keeps typing.
         card.orderOut();
         const QPoint overCoach(60 + 400, 40 + 250);
         QVERIFY(click(overCoach));
-        QVERIFY(windowUnderPointer() != QString::number(coachId));
+        QVERIFY(DesktopApps::windowUnderPointer() != QString::number(coachId));
         QVERIFY(DesktopApps::xdotool({QStringLiteral("type"), QStringLiteral("XYZ")}));
         QVERIFY(apps.savedText(*editor).contains(QStringLiteral("XYZ")));
         QCOMPARE(DesktopApps::focusedWindow(), editor->window);
         QVERIFY(!card.isVisible());
         coach.orderOut();
-        QTRY_COMPARE_WITH_TIMEOUT(windowInfo(coachId, QStringLiteral("Map State")),
+        QTRY_COMPARE_WITH_TIMEOUT(DesktopApps::windowInfo(coachId, QStringLiteral("Map State")),
                                   QStringLiteral("IsUnMapped"), wait);
         // Out of the way of the next test's drop, which must land on no window at all.
         QVERIFY(DesktopApps::xdotool({QStringLiteral("windowunmap"), QStringLiteral("--sync"),
@@ -146,8 +129,9 @@ private slots:
         card.bind(model);
         card.setFrame(QRectF(100, screenHeight - 120 - 172, 528, 172));
         card.orderFront();
-        QTRY_COMPARE_WITH_TIMEOUT(windowInfo(card.window()->winId(), QStringLiteral("Map State")),
-                                  QStringLiteral("IsViewable"), wait);
+        QTRY_COMPARE_WITH_TIMEOUT(
+            DesktopApps::windowInfo(card.window()->winId(), QStringLiteral("Map State")),
+            QStringLiteral("IsViewable"), wait);
         QTRY_VERIFY_WITH_TIMEOUT(!model.tileFrame().isEmpty(), wait);
         const QPointF centre = model.tileFrame().center();
         const QPoint icon(100 + 36 + int(centre.x()), 120 + 36 + int(centre.y()) - 8);

@@ -15,18 +15,6 @@ namespace {
 
 constexpr int wait = 10000;
 
-// One "Name: value" line of xwininfo about the window; empty when it failed.
-QString windowInfo(quint64 window, const QString& name) {
-    const auto out = DesktopApps::run(QStringLiteral("xwininfo"),
-                                      {QStringLiteral("-id"), QString::number(window)});
-    if (!out) {
-        return {};
-    }
-    const QRegularExpression line(QStringLiteral("^\\s*%1:\\s*(.*)$").arg(name),
-                                  QRegularExpression::MultilineOption);
-    return line.match(QString::fromUtf8(*out)).captured(1).trimmed();
-}
-
 // The X connection Qt's xcb platform uses.
 xcb_connection_t* connection() {
     auto* x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
@@ -64,15 +52,6 @@ xcb_window_t topLevel(xcb_window_t window) {
         window = parent;
     }
     return window;
-}
-
-// Where the pointer is and the client window under it, per xdotool.
-QString windowUnderPointer() {
-    const auto out = DesktopApps::run(
-        QStringLiteral("xdotool"), {QStringLiteral("getmouselocation"), QStringLiteral("--shell")});
-    const QRegularExpression line(QStringLiteral("^WINDOW=(\\d+)$"),
-                                  QRegularExpression::MultilineOption);
-    return out ? line.match(QString::fromUtf8(*out)).captured(1) : QString();
 }
 
 }  // namespace
@@ -117,13 +96,16 @@ private slots:
         QVERIFY(pill.isVisible());
         const quint64 id = pill.window()->winId();
 
-        QTRY_COMPARE_WITH_TIMEOUT(windowInfo(id, QStringLiteral("Map State")),
+        QTRY_COMPARE_WITH_TIMEOUT(DesktopApps::windowInfo(id, QStringLiteral("Map State")),
                                   QStringLiteral("IsViewable"), wait);
-        QCOMPARE(windowInfo(id, QStringLiteral("Override Redirect State")), QStringLiteral("yes"));
-        QCOMPARE(windowInfo(id, QStringLiteral("Absolute upper-left X")).toInt(), topLeft.x());
-        QCOMPARE(windowInfo(id, QStringLiteral("Absolute upper-left Y")).toInt(), topLeft.y());
-        QCOMPARE(windowInfo(id, QStringLiteral("Width")).toInt(), 420);
-        QCOMPARE(windowInfo(id, QStringLiteral("Height")).toInt(), 96);
+        QCOMPARE(DesktopApps::windowInfo(id, QStringLiteral("Override Redirect State")),
+                 QStringLiteral("yes"));
+        QCOMPARE(DesktopApps::windowInfo(id, QStringLiteral("Absolute upper-left X")).toInt(),
+                 topLeft.x());
+        QCOMPARE(DesktopApps::windowInfo(id, QStringLiteral("Absolute upper-left Y")).toInt(),
+                 topLeft.y());
+        QCOMPARE(DesktopApps::windowInfo(id, QStringLiteral("Width")).toInt(), 420);
+        QCOMPARE(DesktopApps::windowInfo(id, QStringLiteral("Height")).toInt(), 96);
         QCOMPARE(DesktopApps::focusedWindow(), editor->window);
         // No compositor runs here: a shape cuts the window down to the capsule.
         const auto shape = DesktopApps::run(
@@ -157,7 +139,7 @@ private slots:
         // editor focused and taking keys.
         QVERIFY(DesktopApps::xdotool({QStringLiteral("mousemove"), QString::number(centre.x()),
                                       QString::number(centre.y())}));
-        const QString under = windowUnderPointer();
+        const QString under = DesktopApps::windowUnderPointer();
         QVERIFY(!under.isEmpty());
         QVERIFY(under != QString::number(id));
         QVERIFY(DesktopApps::xdotool({QStringLiteral("click"), QStringLiteral("1")}));
@@ -167,7 +149,7 @@ private slots:
 
         pill.orderOut();
         QVERIFY(!pill.isVisible());
-        QTRY_COMPARE_WITH_TIMEOUT(windowInfo(id, QStringLiteral("Map State")),
+        QTRY_COMPARE_WITH_TIMEOUT(DesktopApps::windowInfo(id, QStringLiteral("Map State")),
                                   QStringLiteral("IsUnMapped"), wait);
         QCOMPARE(DesktopApps::focusedWindow(), editor->window);
     }
