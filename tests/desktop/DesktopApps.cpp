@@ -68,15 +68,35 @@ QString DesktopApps::scratchPath(const QString& name) const {
     return m_scratch.filePath(name);
 }
 
+QList<quint64> DesktopApps::waitForWindows(const QStringList& criteria) {
+    QDeadlineTimer deadline(20000);
+    do {
+        // A window that goes away while xdotool walks the tree ends it with BadWindow (the
+        // last test's application closing, say): such a search is simply asked again.
+        const auto out =
+            run(QStringLiteral("xdotool"),
+                QStringList{QStringLiteral("search"), QStringLiteral("--onlyvisible")} + criteria,
+                5000);
+        QList<quint64> windows;
+        for (const QByteArray& line : out.value_or(QByteArray()).split('\n')) {
+            if (const quint64 id = line.trimmed().toULongLong()) {
+                windows.append(id);
+            }
+        }
+        if (!windows.isEmpty()) {
+            return windows;
+        }
+        QTest::qWait(50);
+    } while (!deadline.hasExpired());
+    return {};
+}
+
 std::optional<quint64> DesktopApps::waitForWindow(const QString& title) {
-    const auto out = run(QStringLiteral("xdotool"),
-                         {QStringLiteral("search"), QStringLiteral("--sync"),
-                          QStringLiteral("--onlyvisible"), QStringLiteral("--name"), title},
-                         20000);
-    if (!out || out->trimmed().isEmpty()) {
+    const QList<quint64> windows = waitForWindows({QStringLiteral("--name"), title});
+    if (windows.isEmpty()) {
         return std::nullopt;
     }
-    return out->trimmed().split('\n').last().toULongLong();
+    return windows.last();
 }
 
 HelperProcess* DesktopApps::startHelper(const QString& program, const QStringList& arguments) {

@@ -43,6 +43,9 @@ public:
     static QString windowInfo(quint64 window, const QString& name);
     /// The client window under the pointer, per xdotool; empty when it failed.
     static QString windowUnderPointer();
+    /// Waits until visible windows match xdotool's search criteria (such as "--pid", "12");
+    /// their ids in xdotool's order, or empty at the deadline.
+    static QList<quint64> waitForWindows(const QStringList& criteria);
 
     /// Starts mousepad on a new empty file of its own.
     std::optional<Editor> startMousepad();

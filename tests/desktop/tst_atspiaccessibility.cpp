@@ -84,12 +84,9 @@ HelperProcess* TestAtspiAccessibility::launch(DesktopApps& apps, const QString& 
         // Qt exports its tree only when told so at start (the session says so).
         app = apps.startHelper(QStringLiteral(VOXLIN_ATSPITARGET), {text});
     }
-    const auto found = DesktopApps::run(
-        QStringLiteral("xdotool"),
-        {QStringLiteral("search"), QStringLiteral("--sync"), QStringLiteral("--onlyvisible"),
-         QStringLiteral("--pid"), QString::number(app->pid())},
-        20000);
-    const quint64 window = found ? found->trimmed().split('\n').first().toULongLong() : 0;
+    const QList<quint64> windows =
+        DesktopApps::waitForWindows({QStringLiteral("--pid"), QString::number(app->pid())});
+    const quint64 window = windows.isEmpty() ? 0 : windows.first();
     return app->isRunning() && window && DesktopApps::focus(window) ? app : nullptr;
 }
 
