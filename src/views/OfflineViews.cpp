@@ -124,12 +124,9 @@ bool OfflineViews::showGuide(GuideModel::Step step) {
     m_guideCoach = std::make_unique<QuickGuidePanel>(QuickGuidePanel::Kind::coach);
     m_guideCard->bind(m_guide);
     m_guideCoach->bind(m_guide);
-    if (!m_guideCard->rootItem() || !m_guideCoach->rootItem()) {
-        return false;
-    }
     // Beside the main window, as if it stood next to the desktop's settings.
     const QRect window = m_window->frameGeometry();
     m_guideCard->setFrame(QRectF(window.right() + 16, window.top(), 456, 100));
     m_guideCard->orderFront();
-    return true;
+    return m_guideCard->rootItem() != nullptr;
 }

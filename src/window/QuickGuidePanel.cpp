@@ -43,7 +43,26 @@ xcb_atom_t atom(xcb_connection_t* connection, const std::string& name) {
 
 }  // namespace
 
-QuickGuidePanel::QuickGuidePanel(Kind kind, QObject* parent) : QObject(parent), m_kind(kind) {
+QuickGuidePanel::QuickGuidePanel(Kind kind, QObject* parent)
+    : QObject(parent), m_kind(kind), m_ignoresMouse(kind == Kind::coach) {}
+
+QuickGuidePanel::~QuickGuidePanel() = default;
+
+void QuickGuidePanel::bind(GuideModel& model) {
+    m_model = &model;
+    // The view goes with the model, rather than drawing from a model that is gone.
+    connect(&model, &QObject::destroyed, this, [this] {
+        m_model = nullptr;
+        if (m_view) {
+            m_view->setSource(QUrl());
+        }
+    });
+}
+
+void QuickGuidePanel::load() {
+    if (m_view || !m_model) {
+        return;
+    }
     // Like the pill: no GPU needed, and Qt warns when asked again once a scene exists.
     if (QQuickWindow::sceneGraphBackend() != QStringLiteral("software")) {
         QQuickWindow::setGraphicsApi(QSGRendererInterface::Software);
@@ -53,7 +72,7 @@ QuickGuidePanel::QuickGuidePanel(Kind kind, QObject* parent) : QObject(parent), 
     // so the settings application stays the front one and the guide stays up.
     Qt::WindowFlags flags = Qt::Tool | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint |
                             Qt::WindowDoesNotAcceptFocus;
-    if (kind == Kind::coach) {
+    if (m_ignoresMouse) {
         flags |= Qt::WindowTransparentForInput;
     }
     m_view->setFlags(flags);
@@ -63,13 +82,12 @@ QuickGuidePanel::QuickGuidePanel(Kind kind, QObject* parent) : QObject(parent), 
     m_view->setColor(Qt::transparent);
     m_view->setResizeMode(QQuickView::SizeRootObjectToView);
     m_compositing = CompositorProbe::isCompositing();
-}
+    if (!m_frame.isNull()) {
+        m_view->setGeometry(toQt(m_frame));
+    }
 
-QuickGuidePanel::~QuickGuidePanel() = default;
-
-void QuickGuidePanel::bind(GuideModel& model) {
     registerQmlTypes();
-    QVariantMap properties{{QStringLiteral("guide"), QVariant::fromValue(&model)}};
+    QVariantMap properties{{QStringLiteral("guide"), QVariant::fromValue(m_model.data())}};
     if (m_kind == Kind::card) {
         properties.insert(QStringLiteral("dragUrl"), applicationUrl());
     }
@@ -77,8 +95,6 @@ void QuickGuidePanel::bind(GuideModel& model) {
     m_view->setSource(QUrl(m_kind == Kind::card
                                ? QStringLiteral("qrc:/voxlin/window/guide/GuideCard.qml")
                                : QStringLiteral("qrc:/voxlin/window/guide/CoachView.qml")));
-    // The view goes with the model, rather than drawing from a model that is gone.
-    connect(&model, &QObject::destroyed, this, [this] { m_view->setSource(QUrl()); });
     QQuickItem* root = m_view->rootObject();
     if (!root) {
         return;
@@ -101,25 +117,36 @@ QRectF QuickGuidePanel::frame() const {
 
 void QuickGuidePanel::setFrame(const QRectF& frame) {
     m_frame = frame;
-    m_view->setGeometry(toQt(frame));
+    if (m_view) {
+        m_view->setGeometry(toQt(frame));
+    }
 }
 
 void QuickGuidePanel::orderFront() {
+    load();
+    if (!m_view) {
+        return;
+    }
     makeSticky();
     m_view->setVisible(true);
     m_view->raise();
 }
 
 void QuickGuidePanel::orderOut() {
-    m_view->setVisible(false);
+    if (m_view) {
+        m_view->setVisible(false);
+    }
 }
 
 void QuickGuidePanel::setIgnoresMouseEvents(bool ignores) {
-    m_view->setFlag(Qt::WindowTransparentForInput, ignores);
+    m_ignoresMouse = ignores;
+    if (m_view) {
+        m_view->setFlag(Qt::WindowTransparentForInput, ignores);
+    }
 }
 
 bool QuickGuidePanel::isVisible() const {
-    return m_view->isVisible();
+    return m_view && m_view->isVisible();
 }
 
 QWindow* QuickGuidePanel::window() const {
@@ -127,7 +154,7 @@ QWindow* QuickGuidePanel::window() const {
 }
 
 QQuickItem* QuickGuidePanel::rootItem() const {
-    return m_view->rootObject();
+    return m_view ? m_view->rootObject() : nullptr;
 }
 
 QUrl QuickGuidePanel::applicationUrl() {

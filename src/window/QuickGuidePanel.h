@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QObject>
+#include <QPointer>
 #include <QRectF>
 #include <QUrl>
 #include <memory>
@@ -23,8 +24,8 @@ public:
     explicit QuickGuidePanel(Kind kind, QObject* parent = nullptr);
     ~QuickGuidePanel() override;
 
-    /// Loads the view (GuideCard or CoachView) over the model, which must outlive this window.
-    /// Once only.
+    /// Draws the view (GuideCard or CoachView) from the model. Once only. The window and its
+    /// view are made when first ordered front: most sessions never show the guide.
     void bind(GuideModel& model);
 
     QRectF frame() const override;
@@ -35,9 +36,10 @@ public:
 
     /// True while the window is mapped.
     bool isVisible() const;
-    /// The native window, for checks against the display server.
+    /// The native window, for checks against the display server; none before the first
+    /// orderFront().
     QWindow* window() const;
-    /// The loaded view's root item; none before bind().
+    /// The loaded view's root item; none before the first orderFront().
     QQuickItem* rootItem() const;
 
     /// What the icon's drag carries: the installed desktop entry of this program, else its
@@ -55,9 +57,12 @@ private slots:
     void updateMask();
 
 private:
+    void load();
     void makeSticky();
 
     Kind m_kind;
+    QPointer<GuideModel> m_model;
+    bool m_ignoresMouse = false;
     std::unique_ptr<QQuickView> m_view;
     QRectF m_frame;
     bool m_compositing = false;

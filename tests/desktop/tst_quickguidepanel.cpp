@@ -55,8 +55,8 @@ private slots:
         QuickGuidePanel coach(QuickGuidePanel::Kind::coach);
         card.bind(model);
         coach.bind(model);
-        QVERIFY(card.rootItem());
-        QVERIFY(coach.rootItem());
+        // Nothing is made until the guide first shows.
+        QVERIFY(!card.window() && !coach.window());
 
         // Frames in y-up desktop coordinates land at the flipped place.
         const QRectF cardFrame(100, screenHeight - 120 - 172, 528, 172);
@@ -66,6 +66,8 @@ private slots:
         QCOMPARE(card.frame(), cardFrame);
         coach.orderFront();
         card.orderFront();
+        QVERIFY(card.rootItem());
+        QVERIFY(coach.rootItem());
         const quint64 cardId = card.window()->winId();
         const quint64 coachId = coach.window()->winId();
         for (const quint64 id : {cardId, coachId}) {
