@@ -1,5 +1,6 @@
 #include <QApplication>
 #include <QCommandLineParser>
+#include <QQmlEngine>
 
 #include <optional>
 
@@ -35,13 +36,16 @@ int run(QApplication& app, Platform platform, bool exitAfterLaunch, bool withTra
     UserDefaults defaults(platform.paths.configHome() + QStringLiteral("/Voxlin"));
     Settings settings(defaults);
     HeadlessOverlayWindow headlessPill;
+    // One engine for every view: each engine of its own would hold its own copy of the
+    // shared components. It outlives the views, which are declared after it.
+    QQmlEngine viewEngine;
     std::optional<QuickOverlayWindow> pill;
     std::optional<QuickGuidePanel> guideCard;
     std::optional<QuickGuidePanel> guideCoach;
     if (drawnPill) {
-        pill.emplace();
-        guideCard.emplace(QuickGuidePanel::Kind::card);
-        guideCoach.emplace(QuickGuidePanel::Kind::coach);
+        pill.emplace(&viewEngine);
+        guideCard.emplace(QuickGuidePanel::Kind::card, &viewEngine);
+        guideCoach.emplace(QuickGuidePanel::Kind::coach, &viewEngine);
     }
     OverlayWindow& overlayWindow = pill ? static_cast<OverlayWindow&>(*pill) : headlessPill;
     Application application(platform, settings, overlayWindow, windowList,
@@ -51,6 +55,7 @@ int run(QApplication& app, Platform platform, bool exitAfterLaunch, bool withTra
     }
     MainWindowController mainWindow(platform.clock,
                                     platform.paths.configHome() + QStringLiteral("/Voxlin"));
+    mainWindow.shareEngine(&viewEngine);
     mainWindow.bind(application.mainWindowServices());
     XdgInstalledApplications installedApplications;
     mainWindow.setPages(application.createPages(installedApplications));

@@ -71,12 +71,19 @@ void MainWindowController::show(std::optional<MainSection> section) {
     m_window->requestActivate();
 }
 
+void MainWindowController::shareEngine(QQmlEngine* engine) {
+    m_engine = engine;
+}
+
 void MainWindowController::createWindow() {
     registerQmlTypes();
-    m_window = std::make_unique<QQuickView>();
+    m_window =
+        m_engine ? std::make_unique<QQuickView>(m_engine, nullptr) : std::make_unique<QQuickView>();
     // The engine owns the provider.
-    m_window->engine()->addImageProvider(QString::fromLatin1(ApplicationIconProvider::name),
-                                         new ApplicationIconProvider);
+    const QString iconProvider = QString::fromLatin1(ApplicationIconProvider::name);
+    if (!m_window->engine()->imageProvider(iconProvider)) {
+        m_window->engine()->addImageProvider(iconProvider, new ApplicationIconProvider);
+    }
     m_window->setTitle(QStringLiteral("Voxlin"));
     m_window->setIcon(QIcon(QStringLiteral(":/voxlin/icons/io.voxlin.Voxlin.svg")));
     m_window->setResizeMode(QQuickView::SizeRootObjectToView);

@@ -14,6 +14,7 @@ class Clock;
 class Timer;
 class MainWindowModel;
 class Profile;
+class QQmlEngine;
 class QQuickView;
 class SignInFlow;
 
@@ -30,6 +31,10 @@ public:
     /// settingsFolder: where the window's frame is kept between runs.
     MainWindowController(Clock& clock, QString settingsFolder, QObject* parent = nullptr);
     ~MainWindowController() override;
+
+    /// The window's view runs in this engine, which must outlive the controller; without
+    /// one it gets its own. Before the first show().
+    void shareEngine(QQmlEngine* engine);
 
     /// The objects the views bind to; before the first show.
     void bind(const MainWindowServices& services);
@@ -57,6 +62,7 @@ private:
     std::unique_ptr<Profile> m_profile;
     std::unique_ptr<SignInFlow> m_signIn;
     std::unique_ptr<MainWindowModel> m_model;
+    QQmlEngine* m_engine = nullptr;
     std::unique_ptr<QQuickView> m_window;
     std::unique_ptr<Timer> m_frameSave;
 };

@@ -43,8 +43,8 @@ xcb_atom_t atom(xcb_connection_t* connection, const std::string& name) {
 
 }  // namespace
 
-QuickGuidePanel::QuickGuidePanel(Kind kind, QObject* parent)
-    : QObject(parent), m_kind(kind), m_ignoresMouse(kind == Kind::coach) {}
+QuickGuidePanel::QuickGuidePanel(Kind kind, QQmlEngine* engine, QObject* parent)
+    : QObject(parent), m_kind(kind), m_engine(engine), m_ignoresMouse(kind == Kind::coach) {}
 
 QuickGuidePanel::~QuickGuidePanel() = default;
 
@@ -67,7 +67,8 @@ void QuickGuidePanel::load() {
     if (QQuickWindow::sceneGraphBackend() != QStringLiteral("software")) {
         QQuickWindow::setGraphicsApi(QSGRendererInterface::Software);
     }
-    m_view = std::make_unique<QQuickView>();
+    m_view =
+        m_engine ? std::make_unique<QQuickView>(m_engine, nullptr) : std::make_unique<QQuickView>();
     // A utility window the window manager keeps above the others; it never takes the focus,
     // so the settings application stays the front one and the guide stays up.
     Qt::WindowFlags flags = Qt::Tool | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint |

@@ -9,6 +9,7 @@
 #include "selection/GuidePanel.h"
 
 class GuideModel;
+class QQmlEngine;
 class QQuickItem;
 class QQuickView;
 class QWindow;
@@ -21,7 +22,8 @@ class QuickGuidePanel : public QObject, public GuidePanel {
 public:
     enum class Kind { card, coach };
 
-    explicit QuickGuidePanel(Kind kind, QObject* parent = nullptr);
+    /// The view runs in the given engine, which must outlive the panel, or in one of its own.
+    explicit QuickGuidePanel(Kind kind, QQmlEngine* engine = nullptr, QObject* parent = nullptr);
     ~QuickGuidePanel() override;
 
     /// Draws the view (GuideCard or CoachView) from the model. Once only. The window and its
@@ -61,6 +63,7 @@ private:
     void makeSticky();
 
     Kind m_kind;
+    QQmlEngine* m_engine;
     QPointer<GuideModel> m_model;
     bool m_ignoresMouse = false;
     std::unique_ptr<QQuickView> m_view;

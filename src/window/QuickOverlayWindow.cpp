@@ -23,10 +23,11 @@ double flipY(double y) {
 
 }  // namespace
 
-QuickOverlayWindow::QuickOverlayWindow(QObject* parent) : QObject(parent) {
+QuickOverlayWindow::QuickOverlayWindow(QQmlEngine* engine, QObject* parent) : QObject(parent) {
     // A small pill needs no GPU: the software renderer starts faster and keeps alpha.
     QQuickWindow::setGraphicsApi(QSGRendererInterface::Software);
-    m_view = std::make_unique<QQuickView>();
+    m_view =
+        engine ? std::make_unique<QQuickView>(engine, nullptr) : std::make_unique<QQuickView>();
     // ToolTip and BypassWindowManagerHint make it override-redirect, so no window manager
     // frames, focuses or lists it; the pointer and the keyboard go to what lies beneath.
     m_view->setFlags(Qt::ToolTip | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint |

@@ -8,6 +8,7 @@
 #include "selection/OverlayWindow.h"
 
 class OverlayModel;
+class QQmlEngine;
 class QQuickView;
 
 // The pill on X11: a Qt Quick window the window manager leaves alone (override-redirect),
@@ -15,8 +16,9 @@ class QQuickView;
 class QuickOverlayWindow : public QObject, public OverlayWindow {
     Q_OBJECT
 public:
-    /// An empty window; bind() gives it the model to draw.
-    explicit QuickOverlayWindow(QObject* parent = nullptr);
+    /// An empty window; bind() gives it the model to draw. Its view runs in the given engine,
+    /// which must outlive it, or in one of its own.
+    explicit QuickOverlayWindow(QQmlEngine* engine = nullptr, QObject* parent = nullptr);
     ~QuickOverlayWindow() override;
 
     /// Loads the view over the model, which must outlive this window. Once only.
