@@ -18,7 +18,7 @@ packages=(
   qt6-multimedia-dev libatspi2.0-dev libglib2.0-dev espeak-ng
   desktop-file-utils qml6-module-qtqml-workerscript x11-xserver-utils dbus-x11
   fonts-inter qml6-module-qtquick-controls qml6-module-qtquick-templates
-  qml6-module-qtquick-layouts qml6-module-qtquick-shapes qml6-module-qt5compat-graphicaleffects
+  qml6-module-qtquick-layouts qml6-module-qtquick-shapes
   qml6-module-qttest libqt6svg6
 )
 

@@ -1,7 +1,6 @@
 import QtQuick
 import QtQuick.Layouts
 import QtQuick.Shapes
-import Qt5Compat.GraphicalEffects as Effects
 import Voxlin.Ui
 
 // The home page's demonstration: a text field where the dictation gesture plays itself out,
@@ -143,26 +142,24 @@ Item {
                 transformOrigin: Item.Bottom
                 opacity: 0
                 scale: 0.4
+                // No blur on the way in: the software renderer has no shader effects, and
+                // loading them costs the whole program megabytes. Fade and scale carry it.
                 transform: Translate { id: drop; y: 6 }
-                // Blurred while hidden; drawn plainly once it has settled in view.
-                property real blur: 10
-                layer.enabled: blur > 0.5 && opacity > 0
-                layer.effect: Effects.FastBlur { radius: pill.blur }
             }
             states: State {
                 name: "shown"
                 when: card.pillShown
-                PropertyChanges { target: pill; opacity: 1; scale: 1; blur: 0 }
+                PropertyChanges { target: pill; opacity: 1; scale: 1 }
                 PropertyChanges { target: drop; y: 0 }
             }
             transitions: [
                 Transition {
                     to: "shown"
-                    SpringMotion { properties: "opacity,scale,y,blur"; response: 0.42; dampingFraction: 0.58 }
+                    SpringMotion { properties: "opacity,scale,y"; response: 0.42; dampingFraction: 0.58 }
                 },
                 Transition {
                     from: "shown"
-                    NumberAnimation { properties: "opacity,scale,y,blur"; duration: 160; easing.type: Easing.InQuad }
+                    NumberAnimation { properties: "opacity,scale,y"; duration: 160; easing.type: Easing.InQuad }
                 }
             ]
         }
