@@ -224,6 +224,22 @@ private slots:
         }
     }
 
+    // The views are drawn by the software renderer, which has no shader effects: such an
+    // effect draws nothing and loads the shader compiler into the program all the same.
+    void viewsUseNoShaderEffects() {
+        const QRegularExpression effect(
+            QStringLiteral(R"re(ShaderEffect|GraphicalEffects|MultiEffect|layer\.effect)re"));
+        QDirIterator views(QStringLiteral(":/voxlin/window"), {QStringLiteral("*.qml")},
+                           QDir::Files, QDirIterator::Subdirectories);
+        while (views.hasNext()) {
+            QFile file(views.next());
+            QVERIFY(file.open(QIODevice::ReadOnly));
+            const auto found = effect.match(QString::fromUtf8(file.readAll()));
+            QVERIFY2(!found.hasMatch(),
+                     qPrintable(file.fileName() + QStringLiteral(": ") + found.captured()));
+        }
+    }
+
     void pageWithSectionsAndRows() {
         QVERIFY(show(R"(
 StaggerRoot {
