@@ -15,18 +15,6 @@ bool isHorizontalSpace(QChar c) {
     return c == QLatin1Char('\t') || c.category() == QChar::Separator_Space;
 }
 
-QString trimmed(const QString& text) {
-    qsizetype begin = 0;
-    qsizetype end = text.size();
-    while (begin < end && isHorizontalSpace(text.at(begin))) {
-        ++begin;
-    }
-    while (end > begin && isHorizontalSpace(text.at(end - 1))) {
-        --end;
-    }
-    return text.mid(begin, end - begin);
-}
-
 // The vocabulary is split at commas and line feeds only; a carriage return stays in the piece.
 QStringList vocabularyPieces(const QString& text) {
     QStringList pieces;
@@ -135,7 +123,7 @@ QStringList Settings::keywords() const {
     for (QString piece :
          vocabularyPieces(m_defaults.string(SettingsKey::keywords).value_or(QString()))) {
         piece.removeIf([](QChar c) { return removed.contains(c); });
-        piece = trimmed(piece);
+        piece = trimmedHorizontally(piece);
         if (piece.isEmpty() || graphemeCount(piece) >= 50 || wordCount(piece) > 5) {
             continue;
         }
@@ -150,7 +138,7 @@ QStringList Settings::vocabulary(const QString& text) {
     QStringList result;
     QSet<QString> seen;
     for (const QString& piece : vocabularyPieces(text)) {
-        const QString entry = trimmed(piece);
+        const QString entry = trimmedHorizontally(piece);
         if (!entry.isEmpty()) {
             appendUnlessRepeated(result, seen, entry);
         }
@@ -243,5 +231,13 @@ void Settings::setSynced(const Synced& record) {
 }
 
 QString Settings::trimmedHorizontally(const QString& text) {
-    return trimmed(text);
+    qsizetype begin = 0;
+    qsizetype end = text.size();
+    while (begin < end && isHorizontalSpace(text.at(begin))) {
+        ++begin;
+    }
+    while (end > begin && isHorizontalSpace(text.at(end - 1))) {
+        --end;
+    }
+    return text.mid(begin, end - begin);
 }
