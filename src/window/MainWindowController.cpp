@@ -76,9 +76,7 @@ void MainWindowController::shareEngine(QQmlEngine* engine) {
 }
 
 void MainWindowController::createWindow() {
-    registerQmlTypes();
-    m_window =
-        m_engine ? std::make_unique<QQuickView>(m_engine, nullptr) : std::make_unique<QQuickView>();
+    m_window = makeQuickView(m_engine);
     // The engine owns the provider.
     const QString iconProvider = QString::fromLatin1(ApplicationIconProvider::name);
     if (!m_window->engine()->imageProvider(iconProvider)) {

@@ -9,6 +9,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QQmlEngine>
+#include <QQuickView>
 #include <QUrl>
 
 namespace {
@@ -61,4 +62,9 @@ void registerQmlTypes() {
         return true;
     }();
     Q_UNUSED(registered);
+}
+
+std::unique_ptr<QQuickView> makeQuickView(QQmlEngine* engine) {
+    registerQmlTypes();
+    return engine ? std::make_unique<QQuickView>(engine, nullptr) : std::make_unique<QQuickView>();
 }

@@ -67,8 +67,7 @@ void QuickGuidePanel::load() {
     if (QQuickWindow::sceneGraphBackend() != QStringLiteral("software")) {
         QQuickWindow::setGraphicsApi(QSGRendererInterface::Software);
     }
-    m_view =
-        m_engine ? std::make_unique<QQuickView>(m_engine, nullptr) : std::make_unique<QQuickView>();
+    m_view = makeQuickView(m_engine);
     // A utility window the window manager keeps above the others; it never takes the focus,
     // so the settings application stays the front one and the guide stays up.
     Qt::WindowFlags flags = Qt::Tool | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint |
@@ -87,7 +86,6 @@ void QuickGuidePanel::load() {
         m_view->setGeometry(toQt(m_frame));
     }
 
-    registerQmlTypes();
     QVariantMap properties{{QStringLiteral("guide"), QVariant::fromValue(m_model.data())}};
     if (m_kind == Kind::card) {
         properties.insert(QStringLiteral("dragUrl"), applicationUrl());

@@ -26,8 +26,7 @@ double flipY(double y) {
 QuickOverlayWindow::QuickOverlayWindow(QQmlEngine* engine, QObject* parent) : QObject(parent) {
     // A small pill needs no GPU: the software renderer starts faster and keeps alpha.
     QQuickWindow::setGraphicsApi(QSGRendererInterface::Software);
-    m_view =
-        engine ? std::make_unique<QQuickView>(engine, nullptr) : std::make_unique<QQuickView>();
+    m_view = makeQuickView(engine);
     // ToolTip and BypassWindowManagerHint make it override-redirect, so no window manager
     // frames, focuses or lists it; the pointer and the keyboard go to what lies beneath.
     m_view->setFlags(Qt::ToolTip | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint |
@@ -42,7 +41,6 @@ QuickOverlayWindow::QuickOverlayWindow(QQmlEngine* engine, QObject* parent) : QO
 }
 
 void QuickOverlayWindow::bind(OverlayModel& model) {
-    registerQmlTypes();
     m_view->setInitialProperties({{QStringLiteral("overlay"), QVariant::fromValue(&model)}});
     m_view->setSource(QUrl(QStringLiteral("qrc:/voxlin/window/OverlayView.qml")));
     // Without a compositor translucent pixels come out black, so a shape cuts the window
