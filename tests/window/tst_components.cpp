@@ -34,6 +34,20 @@ private:
     qint64 m_startedAt = 0;
 };
 
+// Every compiled-in view's file name and source text.
+QList<QPair<QString, QString>> viewSources() {
+    QList<QPair<QString, QString>> sources;
+    QDirIterator views(QStringLiteral(":/voxlin/window"), {QStringLiteral("*.qml")}, QDir::Files,
+                       QDirIterator::Subdirectories);
+    while (views.hasNext()) {
+        QFile file(views.next());
+        if (file.open(QIODevice::ReadOnly)) {
+            sources.append({file.fileName(), QString::fromUtf8(file.readAll())});
+        }
+    }
+    return sources;
+}
+
 QList<QQuickItem*> descendants(QQuickItem* item) {
     QList<QQuickItem*> all;
     for (QQuickItem* child : item->childItems()) {
@@ -192,13 +206,8 @@ private slots:
         // Every symbol name written in a view is in the table.
         const QRegularExpression literal(
             QStringLiteral(R"re((?:symbol|icon|name)\s*:\s*"([a-z]+(?:\.[a-z0-9]+)*)")re"));
-        QDirIterator views(QStringLiteral(":/voxlin/window"), {QStringLiteral("*.qml")},
-                           QDir::Files, QDirIterator::Subdirectories);
         int used = 0;
-        while (views.hasNext()) {
-            QFile file(views.next());
-            QVERIFY(file.open(QIODevice::ReadOnly));
-            const QString text = QString::fromUtf8(file.readAll());
+        for (const auto& [fileName, text] : viewSources()) {
             for (const auto& match : literal.globalMatch(text)) {
                 const QString name = match.captured(1);
                 // Plain words after "name:" are other things' names unless the table knows them.
@@ -206,8 +215,7 @@ private slots:
                     !name.contains(QLatin1Char('.')) && !names.contains(name)) {
                     continue;
                 }
-                QVERIFY2(names.contains(name),
-                         qPrintable(file.fileName() + QStringLiteral(": ") + name));
+                QVERIFY2(names.contains(name), qPrintable(fileName + QStringLiteral(": ") + name));
                 ++used;
             }
         }
@@ -229,14 +237,10 @@ private slots:
     void viewsUseNoShaderEffects() {
         const QRegularExpression effect(
             QStringLiteral(R"re(ShaderEffect|GraphicalEffects|MultiEffect|layer\.effect)re"));
-        QDirIterator views(QStringLiteral(":/voxlin/window"), {QStringLiteral("*.qml")},
-                           QDir::Files, QDirIterator::Subdirectories);
-        while (views.hasNext()) {
-            QFile file(views.next());
-            QVERIFY(file.open(QIODevice::ReadOnly));
-            const auto found = effect.match(QString::fromUtf8(file.readAll()));
+        for (const auto& [fileName, text] : viewSources()) {
+            const auto found = effect.match(text);
             QVERIFY2(!found.hasMatch(),
-                     qPrintable(file.fileName() + QStringLiteral(": ") + found.captured()));
+                     qPrintable(fileName + QStringLiteral(": ") + found.captured()));
         }
     }
 
