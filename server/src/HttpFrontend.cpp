@@ -85,6 +85,14 @@ quint16 HttpFrontend::port() const {
     return m_tcp->serverPort();
 }
 
+int HttpFrontend::openConnections() const {
+    int open = 0;
+    for (const QTcpSocket* socket : m_tcp->connections()) {
+        open += socket->state() == QAbstractSocket::ConnectedState ? 1 : 0;
+    }
+    return open;
+}
+
 void HttpFrontend::receive(const QHttpServerRequest& request, QHttpServerResponder&& responder) {
     QTcpSocket* socket = responder.socket();
     if (socket->property(busyProperty).toBool()) {

@@ -36,6 +36,8 @@ public:
     void stop();
     /// Requests received and not yet answered.
     int inFlight() const { return m_inFlight; }
+    /// Client connections still open as far as this side has seen.
+    int openConnections() const;
 
 signals:
     void drained();

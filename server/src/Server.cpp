@@ -192,6 +192,10 @@ int Server::inFlight() const {
     return m_frontend ? m_frontend->inFlight() : 0;
 }
 
+int Server::openConnections() const {
+    return m_frontend ? m_frontend->openConnections() : 0;
+}
+
 int Server::engineLoad() const {
     return m_engineQueue->load();
 }

@@ -50,6 +50,8 @@ public:
     void stop();
     /// Requests received and not yet answered.
     int inFlight() const;
+    /// Client connections still open as far as the service has seen.
+    int openConnections() const;
     /// Engine jobs queued or running.
     int engineLoad() const;
 

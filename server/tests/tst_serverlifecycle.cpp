@@ -82,9 +82,13 @@ void TstServerLifecycle::anAnswerForAClientThatLeftIsDropped() {
     }(app.backend->transcribe(writeRecording(service.dir), QString(), {}, std::nullopt, cancel),
                                                                                abandoned);
     QTRY_COMPARE(gate->started(), 1);
+    const int open = service.server().openConnections();
     cancel.cancel();
     QTRY_VERIFY(abandoned.has_value());
     QVERIFY(!*abandoned);
+    // The answer may only be ready once the service has seen the client go; before that, it
+    // cannot know.
+    QTRY_COMPARE(service.server().openConnections(), open - 1);
 
     gate->release();
     QTRY_VERIFY(!service.logLines().filter(QStringLiteral("(client gone)")).isEmpty());
