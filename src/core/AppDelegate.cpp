@@ -22,7 +22,12 @@ AppDelegate::AppDelegate(Platform platform, Settings& settings, AppDelegateParts
       m_parts(parts),
       m_hotkey(platform.clock, platform.events, platform.workspace, settings),
       m_recordingStarted(platform.clock.now()),
-      m_pending(platform.paths, platform.clock) {}
+      m_retry(platform, settings, parts) {
+    connect(&m_retry, &PendingRetry::transcribed, this, [this](const QString& text) {
+        m_lastTranscript = text;
+        m_parts.statusMenu.enableCopyLast();
+    });
+}
 
 AppDelegate::~AppDelegate() = default;
 
@@ -85,7 +90,7 @@ QCoro::Task<> AppDelegate::startServices() {
     }
     m_parts.settingsSync.start();
     m_parts.events.start();
-    watchForPendingRetries();
+    m_retry.watch();
 }
 
 void AppDelegate::applicationDidBecomeActive() {

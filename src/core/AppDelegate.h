@@ -12,6 +12,7 @@
 #include "AppDelegateParts.h"
 #include "HotkeyMonitor.h"
 #include "PendingRecordings.h"
+#include "PendingRetry.h"
 #include "Recording.h"
 #include "platform/Platform.h"
 #include "platform/RunningApplication.h"
@@ -39,7 +40,7 @@ public:
 
     /// Transcribes the saved recordings, oldest first, onto the clipboard. A manual run
     /// reports on the pill and tries even while offline; an automatic one stays silent.
-    void retryPending(bool manual);
+    void retryPending(bool manual) { m_retry.retry(manual); }
     /// The tray menu's action for saved recordings.
     void retryPendingFromMenu() { retryPending(true); }
 
@@ -86,11 +87,11 @@ public:
     bool hotkeyActive() const { return m_hotkeyActive; }
     std::optional<QString> lastTranscript() const { return m_lastTranscript; }
     /// True while saved recordings are being transcribed.
-    bool isRetryingPending() const { return m_isRetryingPending; }
+    bool isRetryingPending() const { return m_retry.isRetrying(); }
     /// What the network path last said; true until it says otherwise.
-    bool isOnline() const { return m_isOnline; }
+    bool isOnline() const { return m_retry.isOnline(); }
     /// The folder of recordings saved for a later try.
-    const PendingRecordings& pendingRecordings() const { return m_pending; }
+    const PendingRecordings& pendingRecordings() const { return m_retry.recordings(); }
 
 private:
     // Recording lifecycle.
@@ -116,16 +117,6 @@ private:
     void saveForLater(const Recording& recording, bool promptMode, const QString& typed,
                       const Error& error);
     static QString combine(const QString& typed, const QString& dictated);
-
-    // Saved recordings.
-    void watchForPendingRetries();
-    void networkPathChanged(bool satisfied);
-    QCoro::Task<> retryAfterNetworkReturn();
-    QCoro::Task<> transcribePending(QList<PendingRecordings::Item> items, QString language,
-                                    QStringList terms, QString model, bool manual);
-    void updatePendingItem();
-    void showPendingCount(qsizetype count);
-    void notify(const QString& title, const QString& body);
 
     // Polisher wiring.
     void setUpPolisher();
@@ -161,9 +152,6 @@ private:
     double m_recordingStarted = 0;
     bool m_hotkeyActive = false;
     QString m_typedWhileRecording;
-    PendingRecordings m_pending;
-    bool m_isOnline = true;
-    std::unique_ptr<Timer> m_pendingTimer;
-    bool m_isRetryingPending = false;
+    PendingRetry m_retry;
     std::optional<DisableTarget> m_disableTarget;
 };

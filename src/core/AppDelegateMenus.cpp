@@ -28,7 +28,7 @@ void AppDelegate::setUpMenu() {
             }
         });
     setIcon(false, false);
-    updatePendingItem();
+    m_retry.updateItem();
 }
 
 void AppDelegate::perform(MenuAction action) {
@@ -71,7 +71,7 @@ void AppDelegate::setIcon(bool recording, bool promptMode) {
 }
 
 void AppDelegate::menuWillOpen() {
-    updatePendingItem();
+    m_retry.updateItem();
     prepareDisableItem();
 }
 

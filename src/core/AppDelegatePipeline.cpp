@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "AppDelegate.h"
+#include "RewriteMode.h"
 #include "platform/Clock.h"
 #include "platform/Log.h"
 #include "platform/UserNotifications.h"
@@ -108,13 +109,11 @@ QCoro::Task<> AppDelegate::runPipeline(Recording recording, QString typed, bool 
         co_return;
     }
 
-    std::optional<TextCleaner::Mode> mode;
-    if (promptMode) {
-        mode = TextCleaner::Mode::prompt;
-        m_parts.overlay.setWorking(QStringLiteral("Writing prompt…"));
-    } else if (m_settings.cleanupEnabled()) {
-        mode = TextCleaner::Mode::cleanup;
-        m_parts.overlay.setWorking(QStringLiteral("Polishing…"));
+    const std::optional<TextCleaner::Mode> mode = rewriteMode(promptMode, m_settings);
+    if (mode) {
+        m_parts.overlay.setWorking(*mode == TextCleaner::Mode::prompt
+                                       ? QStringLiteral("Writing prompt…")
+                                       : QStringLiteral("Polishing…"));
     }
     QString result = text;
     std::optional<Error> rewriteError;
@@ -156,8 +155,8 @@ void AppDelegate::saveForLater(const Recording& recording, bool promptMode, cons
     if (!typed.isEmpty()) {
         m_parts.inserter.insert(typed);
     }
-    const bool saved = m_pending.save(recording.path, promptMode);
-    const auto waiting = m_pending.all().size();
+    const bool saved = m_retry.recordings().save(recording.path, promptMode);
+    const auto waiting = m_retry.recordings().all().size();
     AppEventProperties properties = AppEvents::reason(error);
     properties.insert(QStringLiteral("saved"), saved);
     properties.insert(QStringLiteral("audio_seconds"), rounded(recording.duration, 1));
@@ -171,7 +170,7 @@ void AppDelegate::saveForLater(const Recording& recording, bool promptMode, cons
         m_parts.overlay.showMessage(error.description);
         return;
     }
-    showPendingCount(waiting);
+    m_retry.showCount(waiting);
     // Asked now, so the notification of a later run needs no question.
     m_platform.notifications.requestAuthorization([](bool) {});
     if (error.is(Error::voxlinDomain, 401)) {

@@ -66,6 +66,7 @@ void AppDelegate::startRecording() {
         return;
     }
     m_isRecording = true;
+    m_retry.setRecording(true);
     m_recordingStarted = m_platform.clock.now();
     m_parts.keystrokes.start();
     playSound(QStringLiteral("Tink"));
@@ -94,6 +95,7 @@ std::optional<Recording> AppDelegate::stopRecorder() {
         return std::nullopt;
     }
     m_isRecording = false;
+    m_retry.setRecording(false);
     m_typedWhileRecording = m_parts.keystrokes.stop();
     return m_parts.recorder.stop();
 }

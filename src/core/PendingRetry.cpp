@@ -1,10 +1,11 @@
-// The saved recordings: the menu item that offers them, and the loop that transcribes them
-// later onto the clipboard.
+#include "PendingRetry.h"
+
+#include <QPointer>
 #include <QTextBoundaryFinder>
 #include <QUuid>
 #include <cmath>
 
-#include "AppDelegate.h"
+#include "RewriteMode.h"
 #include "platform/Clock.h"
 #include "platform/DesktopWording.h"
 #include "platform/NetworkPath.h"
@@ -39,16 +40,25 @@ QString preview(const QString& text, int characters) {
 
 }  // namespace
 
-void AppDelegate::watchForPendingRetries() {
-    connect(&m_platform.network, &NetworkPath::changed, this, &AppDelegate::networkPathChanged,
+PendingRetry::PendingRetry(Platform platform, Settings& settings, AppDelegateParts parts,
+                           QObject* parent)
+    : QObject(parent),
+      m_platform(platform),
+      m_settings(settings),
+      m_parts(parts),
+      m_pending(platform.paths, platform.clock) {}
+
+PendingRetry::~PendingRetry() = default;
+
+void PendingRetry::watch() {
+    connect(&m_platform.network, &NetworkPath::changed, this, &PendingRetry::networkPathChanged,
             Qt::UniqueConnection);
     networkPathChanged(m_platform.network.isSatisfied());
-    m_pendingTimer =
-        m_platform.clock.repeating(retryInterval, this, [this] { retryPending(false); });
-    retryPending(false);
+    m_timer = m_platform.clock.repeating(retryInterval, this, [this] { retry(false); });
+    retry(false);
 }
 
-void AppDelegate::networkPathChanged(bool satisfied) {
+void PendingRetry::networkPathChanged(bool satisfied) {
     if (!satisfied) {
         m_isOnline = false;
         return;
@@ -59,23 +69,23 @@ void AppDelegate::networkPathChanged(bool satisfied) {
     }
 }
 
-QCoro::Task<> AppDelegate::retryAfterNetworkReturn() {
-    QPointer<AppDelegate> self(this);
+QCoro::Task<> PendingRetry::retryAfterNetworkReturn() {
+    QPointer<PendingRetry> self(this);
     // A path that just came back often needs a moment before requests get through.
     co_await m_platform.clock.sleep(networkSettleDelay);
     if (!self) {
         co_return;
     }
-    retryPending(false);
+    retry(false);
     co_await m_parts.settingsSync.sync();
 }
 
-void AppDelegate::retryPending(bool manual) {
-    if (m_isRetryingPending || m_isRecording) {
+void PendingRetry::retry(bool manual) {
+    if (m_isRetrying || m_recording) {
         return;
     }
     QList<PendingRecordings::Item> items = m_pending.all();
-    showPendingCount(items.size());
+    showCount(items.size());
     if (items.isEmpty()) {
         return;
     }
@@ -88,28 +98,27 @@ void AppDelegate::retryPending(bool manual) {
         return;
     }
     if (manual) {
-        m_isRetryingPending = true;
+        m_isRetrying = true;
         m_parts.overlay.setWorking(QStringLiteral("Transcribing saved…"));
     } else {
         if (!m_isOnline) {
             return;
         }
-        m_isRetryingPending = true;
+        m_isRetrying = true;
     }
-    transcribePending(std::move(items), m_settings.languageCode(), m_settings.keywords(),
-                      m_settings.cleanupModel(), manual);
+    transcribe(std::move(items), m_settings.languageCode(), m_settings.keywords(),
+               m_settings.cleanupModel(), manual);
 }
 
-QCoro::Task<> AppDelegate::transcribePending(QList<PendingRecordings::Item> items, QString language,
-                                             QStringList terms, QString model, bool manual) {
-    QPointer<AppDelegate> self(this);
+QCoro::Task<> PendingRetry::transcribe(QList<PendingRecordings::Item> items, QString language,
+                                       QStringList terms, QString model, bool manual) {
+    QPointer<PendingRetry> self(this);
     QStringList results;
     std::optional<Error> lastError;
     for (const PendingRecordings::Item& item : items) {
-        const bool rewriteModel = item.promptMode || m_settings.cleanupEnabled();
+        const bool rewrites = rewriteMode(item.promptMode, m_settings).has_value();
         Result<QString> transcript = co_await m_parts.transcriber.transcribe(
-            item.path, language, terms,
-            rewriteModel ? std::optional<QString>(model) : std::nullopt);
+            item.path, language, terms, rewrites ? std::optional<QString>(model) : std::nullopt);
         if (!self) {
             co_return;
         }
@@ -128,13 +137,7 @@ QCoro::Task<> AppDelegate::transcribePending(QList<PendingRecordings::Item> item
         if (text.isEmpty()) {
             continue;
         }
-        std::optional<TextCleaner::Mode> mode;
-        if (item.promptMode) {
-            mode = TextCleaner::Mode::prompt;
-        } else if (m_settings.cleanupEnabled()) {
-            mode = TextCleaner::Mode::cleanup;
-        }
-        if (mode) {
+        if (const auto mode = rewriteMode(item.promptMode, m_settings)) {
             Result<QString> cleaned = co_await m_parts.backend.clean(text, *mode, false, model);
             if (!self) {
                 co_return;
@@ -145,7 +148,7 @@ QCoro::Task<> AppDelegate::transcribePending(QList<PendingRecordings::Item> item
         }
         results.append(text);
     }
-    updatePendingItem();
+    updateItem();
 
     if (!results.isEmpty()) {
         co_await m_parts.account.refresh();
@@ -153,8 +156,7 @@ QCoro::Task<> AppDelegate::transcribePending(QList<PendingRecordings::Item> item
             co_return;
         }
         const QString joined = results.join(QStringLiteral("\n\n"));
-        m_lastTranscript = joined;
-        m_parts.statusMenu.enableCopyLast();
+        emit transcribed(joined);
         m_platform.pasteboard.clearContents();
         m_platform.pasteboard.setString(joined);
         const QString phrase = results.size() == 1 ? QStringLiteral("A saved dictation")
@@ -171,21 +173,21 @@ QCoro::Task<> AppDelegate::transcribePending(QList<PendingRecordings::Item> item
                                                     lastError->description
                                               : QStringLiteral("Nothing to transcribe"));
     }
-    m_isRetryingPending = false;
+    m_isRetrying = false;
 }
 
-void AppDelegate::updatePendingItem() {
-    showPendingCount(m_pending.all().size());
+void PendingRetry::updateItem() {
+    showCount(m_pending.all().size());
 }
 
-void AppDelegate::showPendingCount(qsizetype count) {
+void PendingRetry::showCount(qsizetype count) {
     const QString title = count == 1 ? QStringLiteral("Transcribe 1 saved recording")
                                      : QStringLiteral("Transcribe %1 saved recordings").arg(count);
     m_parts.statusMenu.setPendingItem(title, count > 0);
 }
 
-void AppDelegate::notify(const QString& title, const QString& body) {
-    QPointer<AppDelegate> self(this);
+void PendingRetry::notify(const QString& title, const QString& body) {
+    QPointer<PendingRetry> self(this);
     m_platform.notifications.requestAuthorization([self, title, body](bool granted) {
         if (self && granted) {
             self->m_platform.notifications.post(QUuid::createUuid().toString(QUuid::WithoutBraces),
