@@ -36,6 +36,14 @@ std::optional<T> AXAttributes::read(const AXElement& of, const QString& attribut
     return as<T>(m_accessibility.copyAttribute(of, attribute));
 }
 
+std::optional<AXElement> AXAttributes::focusedElement(const AXElement& application) const {
+    const QString focused = QStringLiteral("AXFocusedUIElement");
+    if (auto element = this->element(application, focused)) {
+        return element;
+    }
+    return element(systemWideElement(), focused);
+}
+
 std::optional<AXElement> AXAttributes::element(const AXElement& of,
                                                const QString& attribute) const {
     auto value = read<AXElement>(of, attribute);

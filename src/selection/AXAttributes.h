@@ -26,6 +26,8 @@ public:
     /// Bounds later calls on an application element by the given seconds.
     void setMessagingTimeout(const AXElement& element, double seconds) const;
 
+    /// The focused element of the application, else the one the desktop says is focused.
+    std::optional<AXElement> focusedElement(const AXElement& application) const;
     /// An element-valued attribute ("AXFocusedUIElement", "AXParent", ...).
     std::optional<AXElement> element(const AXElement& of, const QString& attribute) const;
     /// A list of elements ("AXChildren").

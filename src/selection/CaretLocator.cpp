@@ -5,7 +5,6 @@
 
 namespace {
 
-const QString focusedAttribute = QStringLiteral("AXFocusedUIElement");
 const QString rangeAttribute = QStringLiteral("AXSelectedTextRange");
 const QString valueAttribute = QStringLiteral("AXValue");
 
@@ -96,10 +95,7 @@ std::optional<QRectF> CaretLocator::caretRect() {
     // An application that hangs must not stall the pill.
     m_ax.setMessagingTimeout(application, 0.25);
 
-    auto focused = m_ax.element(application, focusedAttribute);
-    if (!focused) {
-        focused = m_ax.element(m_ax.systemWideElement(), focusedAttribute);
-    }
+    const auto focused = m_ax.focusedElement(application);
     if (!focused) {
         qCDebug(logCaret).noquote() << "nothing focused in" << nameOf(*front);
         prepare(*front);

@@ -12,8 +12,6 @@
 
 namespace {
 
-const QString focusedAttribute = QStringLiteral("AXFocusedUIElement");
-
 // Bounds every read below, so a hung application cannot stall the hotkeys.
 constexpr double messagingTimeout = 0.25;
 
@@ -36,10 +34,7 @@ SelectedText::Probe SelectedText::probe() const {
     }
     const AXElement application = m_ax.applicationElement(front->processIdentifier);
     m_ax.setMessagingTimeout(application, messagingTimeout);
-    auto focused = m_ax.element(application, focusedAttribute);
-    if (!focused) {
-        focused = m_ax.element(m_ax.systemWideElement(), focusedAttribute);
-    }
+    const auto focused = m_ax.focusedElement(application);
     if (!focused) {
         return Probe::undetermined();
     }

@@ -11,10 +11,6 @@
 
 namespace {
 
-QByteArray base64Url(const QByteArray& bytes) {
-    return bytes.toBase64(QByteArray::Base64UrlEncoding | QByteArray::OmitTrailingEquals);
-}
-
 // Form decoding as servers do it: "+" is a space.
 QMap<QString, QString> decodeForm(QByteArray body) {
     QMap<QString, QString> form;
@@ -203,9 +199,10 @@ QString FakeFapiServer::mintJwt(const Session& session) const {
                              {"exp", iat + tokenLifetime},
                              {"jti", QString::number(QRandomGenerator::global()->generate64(), 16)},
                              {"v", 2}};
-    const QByteArray input = base64Url(QJsonDocument(header).toJson(QJsonDocument::Compact)) + '.' +
-                             base64Url(QJsonDocument(claims).toJson(QJsonDocument::Compact));
-    return QString::fromLatin1(input + '.' + base64Url(RsaKey::shared().sign(input)));
+    const QByteArray input =
+        RsaKey::base64Url(QJsonDocument(header).toJson(QJsonDocument::Compact)) + '.' +
+        RsaKey::base64Url(QJsonDocument(claims).toJson(QJsonDocument::Compact));
+    return QString::fromLatin1(input + '.' + RsaKey::base64Url(RsaKey::shared().sign(input)));
 }
 
 qint64 FakeFapiServer::nowMs() const {

@@ -11,10 +11,6 @@
 
 namespace {
 
-QByteArray base64Url(const QByteArray& bytes) {
-    return bytes.toBase64(QByteArray::Base64UrlEncoding | QByteArray::OmitTrailingEquals);
-}
-
 QByteArray bigNumber(EVP_PKEY* key, const char* name) {
     BIGNUM* number = nullptr;
     EVP_PKEY_get_bn_param(key, name, &number);
@@ -69,8 +65,8 @@ QJsonObject RsaKey::jwk(const QString& keyId) const {
         {"kty", "RSA"},
         {"kid", keyId},
         {"alg", "RS256"},
-        {"n", QString::fromLatin1(base64Url(bigNumber(m_key, OSSL_PKEY_PARAM_RSA_N)))},
-        {"e", QString::fromLatin1(base64Url(bigNumber(m_key, OSSL_PKEY_PARAM_RSA_E)))},
+        {"n", QString::fromLatin1(RsaKey::base64Url(bigNumber(m_key, OSSL_PKEY_PARAM_RSA_N)))},
+        {"e", QString::fromLatin1(RsaKey::base64Url(bigNumber(m_key, OSSL_PKEY_PARAM_RSA_E)))},
     };
 }
 
@@ -80,4 +76,8 @@ QByteArray RsaKey::publicKeyPem() const {
     char* data = nullptr;
     const long size = BIO_get_mem_data(bio.get(), &data);
     return QByteArray(data, size);
+}
+
+QByteArray RsaKey::base64Url(const QByteArray& bytes) {
+    return bytes.toBase64(QByteArray::Base64UrlEncoding | QByteArray::OmitTrailingEquals);
 }

@@ -10,6 +10,8 @@ class RsaKey {
 public:
     /// One key for the whole test run: generating it takes a moment.
     static const RsaKey& shared();
+    /// Base64url without padding, as JSON Web Tokens and keys write bytes.
+    static QByteArray base64Url(const QByteArray& bytes);
     ~RsaKey();
 
     /// The RS256 signature of the input.

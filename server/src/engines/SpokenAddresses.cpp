@@ -89,11 +89,6 @@ QString localText(const QList<TextToken>& tokens, qsizetype from, qsizetype to) 
     return text;
 }
 
-void replace(QList<TextToken>& tokens, qsizetype from, qsizetype to, const QString& text) {
-    tokens.remove(from, to - from);
-    tokens.insert(from, TextToken::word(text));
-}
-
 }  // namespace
 
 void SpokenAddresses::apply(QList<TextToken>& tokens) {
@@ -104,13 +99,13 @@ void SpokenAddresses::apply(QList<TextToken>& tokens) {
             const qsizetype end = domainEnd(tokens, i + 1, domain);
             if (end > i + 1) {
                 const qsizetype start = localStart(tokens, i);
-                replace(tokens, start, end, localText(tokens, start, i) + u'@' + domain);
+                T::replace(tokens, start, end, localText(tokens, start, i) + u'@' + domain);
                 i = start;
                 continue;
             }
         }
         if (const qsizetype end = domainEnd(tokens, i, domain); end > i) {
-            replace(tokens, i, end, domain);
+            T::replace(tokens, i, end, domain);
         }
     }
 }

@@ -35,11 +35,6 @@ bool isWritten(const QString& text) {
     return !text.isEmpty() && dots <= 1;
 }
 
-void replace(QList<TextToken>& tokens, qsizetype from, qsizetype to, const QString& text) {
-    tokens.remove(from, to - from);
-    tokens.insert(from, TextToken::word(text));
-}
-
 int hour(const QString& w) {
     const int d = N::digit(w);
     if (d > 0) {
@@ -77,7 +72,7 @@ bool writeTime(QList<TextToken>& tokens, qsizetype i) {
         T::oneOf(before, {u"at", u"around", u"until", u"till", u"by", u"from", u"to", u"before",
                           u"after", u"between", u"and"});
     if (T::lowerWord(tokens, i + 1) == u"o'clock") {
-        replace(tokens, i, i + 1, QString::number(h));
+        T::replace(tokens, i, i + 1, QString::number(h));
         return true;
     }
     if (const auto m = minutes(tokens, i + 1)) {
@@ -86,8 +81,8 @@ bool writeTime(QList<TextToken>& tokens, qsizetype i) {
             return false;
         }
         if (timeWordBefore || isClockWord(after)) {
-            replace(tokens, i, m->second,
-                    QStringLiteral("%1:%2").arg(h).arg(m->first, 2, 10, QChar(u'0')));
+            T::replace(tokens, i, m->second,
+                       QStringLiteral("%1:%2").arg(h).arg(m->first, 2, 10, QChar(u'0')));
             return true;
         }
         return false;
@@ -99,7 +94,7 @@ bool writeTime(QList<TextToken>& tokens, qsizetype i) {
         (ends || isClockWord(after) ||
          T::oneOf(after, {u"tomorrow", u"today", u"tonight", u"sharp", u"in", u"on", u"this",
                           u"next", u"then"}))) {
-        replace(tokens, i, i + 1, QString::number(h));
+        T::replace(tokens, i, i + 1, QString::number(h));
         return true;
     }
     return false;
@@ -117,7 +112,7 @@ bool writeDate(QList<TextToken>& tokens, qsizetype i) {
                                              isMonth(T::lowerWord(tokens, ordinal->end + 1))) ||
                                             isWeekday(T::lowerWord(tokens, i - 2))));
     if (date) {
-        replace(tokens, i, ordinal->end, N::ordinalDigits(ordinal->value));
+        T::replace(tokens, i, ordinal->end, N::ordinalDigits(ordinal->value));
     }
     return date;
 }
@@ -139,7 +134,7 @@ bool writeDigits(QList<TextToken>& tokens, qsizetype i) {
         digits.insert(6, u'-');
         digits.insert(3, u'-');
     }
-    replace(tokens, i, end, digits);
+    T::replace(tokens, i, end, digits);
     return true;
 }
 
@@ -166,11 +161,11 @@ qsizetype writeUnit(QList<TextToken>& tokens, qsizetype i, const QString& number
             text += QStringLiteral(".%1").arg(c->first, 2, 10, QChar(u'0'));
             after = c->second;
         }
-        replace(tokens, i, after, text);
+        T::replace(tokens, i, after, text);
         return i + 1;
     }
     if (unit == u"percent" || (unit == u"per" && T::lowerWord(tokens, end + 1) == u"cent")) {
-        replace(tokens, i, end + (unit == u"per" ? 2 : 1), number + u'%');
+        T::replace(tokens, i, end + (unit == u"per" ? 2 : 1), number + u'%');
         return i + 1;
     }
     return i;
@@ -216,7 +211,7 @@ void SpokenNumbers::apply(QList<TextToken>& tokens) {
         if (after > i) {
             i = after;
         } else if (!value->fromA && (value->whole >= 10 || !value->fraction.isEmpty())) {
-            replace(tokens, i, value->end, number);
+            T::replace(tokens, i, value->end, number);
             ++i;
         } else {
             i = value->end;

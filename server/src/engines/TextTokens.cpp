@@ -185,3 +185,9 @@ bool TextTokens::startsWith(const QList<TextToken>& tokens, qsizetype index, QSt
     }
     return true;
 }
+
+void TextTokens::replace(QList<TextToken>& tokens, qsizetype from, qsizetype to,
+                         const QString& text) {
+    tokens.remove(from, to - from);
+    tokens.insert(from, TextToken::word(text));
+}

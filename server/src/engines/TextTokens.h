@@ -23,6 +23,9 @@ public:
     static qsizetype sentenceEnd(const QList<TextToken>& tokens, qsizetype from);
     /// True when index is the first token of a sentence.
     static bool startsSentence(const QList<TextToken>& tokens, qsizetype index);
+    /// Replaces the tokens from from up to to with one word.
+    static void replace(QList<TextToken>& tokens, qsizetype from, qsizetype to,
+                        const QString& text);
     /// The lower-case text of the word at index, empty for marks, breaks and indices outside.
     static QString lowerWord(const QList<TextToken>& tokens, qsizetype index);
     /// True when the tokens from index on are the words of phrase (lower case, one space).

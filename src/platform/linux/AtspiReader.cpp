@@ -14,8 +14,6 @@
 
 namespace {
 
-constexpr int maxChildren = 500;
-
 // A string libatspi returns, as text; the copy it made is freed.
 std::optional<QString> takeString(gchar* text, const AtspiError& error) {
     if (error.failed() || !text) {
@@ -219,7 +217,7 @@ std::optional<AXValue> AtspiReader::treeAttribute(const AtspiElement& element,
         return std::nullopt;
     }
     QList<AXElement> children;
-    for (gint i = 0; i < std::min(count, maxChildren); ++i) {
+    for (gint i = 0; i < std::min(count, AtspiTree::maxChildren); ++i) {
         if (AXElement child =
                 wrap(element, atspi_accessible_get_child_at_index(accessible, i, nullptr))) {
             children.append(std::move(child));

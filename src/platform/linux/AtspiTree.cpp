@@ -9,7 +9,7 @@ namespace {
 
 // Bounds on a walk through a tree that lacks the Collection interface (Qt's).
 constexpr int maxVisited = 3000;
-constexpr int maxChildren = 500;
+constexpr int maxChildren = AtspiTree::maxChildren;
 
 AtspiAccessible* child(AtspiAccessible* parent, int index) {
     return atspi_accessible_get_child_at_index(parent, index, nullptr);

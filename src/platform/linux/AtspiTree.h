@@ -9,6 +9,9 @@ typedef struct _AtspiAccessible AtspiAccessible;
 // returned carries a reference that the caller owns.
 class AtspiTree {
 public:
+    /// The most children of one node that a walk looks at.
+    static constexpr int maxChildren = 500;
+
     /// The application registered by this process, or null.
     static AtspiAccessible* applicationWithPid(qint64 pid);
     /// The application whose window is active, skipping the given process (ours: asking

@@ -93,3 +93,9 @@ void X11Connection::sync() const {
     XcbReply<xcb_get_input_focus_reply_t> reply(
         xcb_get_input_focus_reply(m_connection, xcb_get_input_focus(m_connection), nullptr));
 }
+
+void X11Connection::discardEvents() const {
+    while (xcb_generic_event_t* event = xcb_poll_for_event(m_connection)) {
+        std::free(event);
+    }
+}

@@ -39,6 +39,9 @@ public:
     QSet<int> keysDown() const;
     /// Waits until the server has handled every request sent so far.
     void sync() const;
+    /// Drops what waits in the event queue: the errors of requests whose replies were not
+    /// checked, or of requests on windows that vanished meanwhile.
+    void discardEvents() const;
 
 private:
     xcb_connection_t* m_connection = nullptr;

@@ -49,13 +49,6 @@ QList<QRect> screenGeometries() {
     return geometries;
 }
 
-void discardEvents(const X11Connection& connection) {
-    // Errors of requests on windows that vanished meanwhile wait in the queue.
-    while (xcb_generic_event_t* event = xcb_poll_for_event(connection.get())) {
-        std::free(event);
-    }
-}
-
 }  // namespace
 
 X11WindowList::X11WindowList() = default;
@@ -76,7 +69,7 @@ std::optional<QList<WindowList::Window>> X11WindowList::onScreenWindows() const 
         XcbReply<xcb_query_tree_reply_t> tree(
             xcb_query_tree_reply(c, xcb_query_tree(c, m_connection.root()), nullptr));
         if (!tree) {
-            discardEvents(m_connection);
+            m_connection.discardEvents();
             return std::nullopt;
         }
         const xcb_window_t* children = xcb_query_tree_children(tree.get());
@@ -90,7 +83,7 @@ std::optional<QList<WindowList::Window>> X11WindowList::onScreenWindows() const 
             windows.append(*window);
         }
     }
-    discardEvents(m_connection);
+    m_connection.discardEvents();
     return windows;
 }
 
@@ -166,7 +159,7 @@ std::optional<QRect> X11WindowList::workArea() const {
     const auto current =
         m_connection.cardinal(m_connection.root(), m_connection.atom("_NET_CURRENT_DESKTOP"));
     const qsizetype index = 4 * qsizetype(current.value_or(0));
-    discardEvents(m_connection);
+    m_connection.discardEvents();
     if (index + 4 > areas.size()) {
         return std::nullopt;
     }

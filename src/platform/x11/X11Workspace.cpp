@@ -18,13 +18,6 @@ double flipY(double y) {
     return reference.y() + reference.height() - y;
 }
 
-void discardEvents(const X11Connection& connection) {
-    // Errors of requests whose replies we did not check wait in the queue.
-    while (xcb_generic_event_t* event = xcb_poll_for_event(connection.get())) {
-        std::free(event);
-    }
-}
-
 }  // namespace
 
 X11Workspace::X11Workspace(QObject* parent) : Workspace(parent) {
@@ -44,7 +37,7 @@ X11Workspace::X11Workspace(QObject* parent) : Workspace(parent) {
                                                    QSocketNotifier::Read);
     connect(m_notifier.get(), &QSocketNotifier::activated, this, &X11Workspace::readEvents);
     checkFocus();
-    discardEvents(m_events);
+    m_events.discardEvents();
 }
 
 X11Workspace::~X11Workspace() = default;
@@ -113,7 +106,7 @@ std::optional<RunningApplication> X11Workspace::frontmostApplication() const {
     if (window) {
         application = X11ApplicationIdentity::of(m_queries, *window, m_entries);
     }
-    discardEvents(m_queries);
+    m_queries.discardEvents();
     return application;
 }
 
@@ -159,7 +152,7 @@ QList<QRectF> X11Workspace::visibleFrames() const {
     const auto areas = m_queries.property(m_queries.root(), m_queries.atom("_NET_WORKAREA"));
     const auto desktop =
         m_queries.cardinal(m_queries.root(), m_queries.atom("_NET_CURRENT_DESKTOP"));
-    discardEvents(m_queries);
+    m_queries.discardEvents();
     const qsizetype offset = qsizetype(desktop.value_or(0)) * 4 * qsizetype(sizeof(quint32));
     if (!areas || areas->size() < offset + 4 * qsizetype(sizeof(quint32))) {
         return frames;
