@@ -3,7 +3,7 @@
 set -euo pipefail
 
 packages=(
-  g++ cmake ninja-build pkg-config clang-format clang libclang-rt-14-dev git
+  g++ cmake ninja-build pkg-config clang-format clang libclang-rt-14-dev git ccache lld
   qt6-base-dev qt6-base-dev-tools qcoro-qt6-dev fonts-material-design-icons-iconfont
   libbenchmark-dev
   qtkeychain-qt6-dev libssl-dev

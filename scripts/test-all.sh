@@ -1,17 +1,18 @@
 #!/usr/bin/env bash
-# Builds and runs every test: the formatting check, the dev build, then the sanitizer build.
+# Builds and runs every test: the formatting check, brief fuzzing of the decoders, the dev
+# build, then the sanitizer build. VOXLIN_STAGE_TIMES=FILE appends one line per stage to FILE:
+# its name, then its wall and CPU seconds (scripts/time-tests.sh reads them).
 set -euo pipefail
 cd "$(dirname "$0")/.."
+. scripts/stage.sh
 
-echo "== formatting"
-git ls-files '*.cpp' '*.h' | xargs clang-format --dry-run --Werror
+jobs="$(nproc)"
+formatting() { git ls-files '*.cpp' '*.h' | xargs clang-format --dry-run --Werror; }
 
-echo "== fuzzing the decoders briefly"
-scripts/fuzz.sh "${VOXLIN_FUZZ_SECONDS:-10}"
-
+stage formatting formatting
+stage fuzzing scripts/fuzz.sh "${VOXLIN_FUZZ_SECONDS:-10}"
 for preset in dev asan; do
-  echo "== $preset"
-  cmake --preset "$preset" >/dev/null
-  cmake --build --preset "$preset"
-  ctest --preset "$preset"
+  stage "$preset-configure" cmake --preset "$preset" >/dev/null
+  stage "$preset-build" cmake --build --preset "$preset"
+  stage "$preset-tests" ctest --preset "$preset" -j "$jobs"
 done
