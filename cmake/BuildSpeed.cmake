@@ -24,9 +24,10 @@ if(VOXLIN_LLD AND VOXLIN_LLD_PROGRAM)
   add_link_options(-fuse-ld=lld)
 endif()
 
-# The Qt and standard headers that nearly every file includes, compiled once for the libraries
-# and once for the executables (a precompiled header must match -fPIC or -fPIE), and reused by
-# every target that links Qt (see voxlin_reuse_precompiled_headers).
+# The Qt and standard headers that nearly every file includes, compiled once for the libraries,
+# once for the executables (a precompiled header must match -fPIC or -fPIE) and once for each
+# kind of test executable, and reused by every target that links Qt (see
+# voxlin_reuse_precompiled_headers).
 option(VOXLIN_PCH "Precompile the common headers" ON)
 option(VOXLIN_UNITY "Compile the files of each library in batches" ON)
 set(voxlin_pch_headers
@@ -35,54 +36,70 @@ set(voxlin_pch_headers
   <QStringList> <QUrl> <QVariant> <qcorotask.h> <algorithm> <functional> <memory> <optional>
   <vector>)
 
-# A precompiled header fits only files compiled with the same macros that its headers test;
-# -pthread (which some pkg-config flags add) defines one of them, so every file gets it.
 if(VOXLIN_PCH)
+  # A precompiled header fits only files compiled with the same macros that its headers test;
+  # -pthread (which some pkg-config flags add) defines one of them, so every file gets it.
   add_compile_options(-pthread)
+  # QtTest's headers test the folder of each test, which would give every folder a header of
+  # its own; no test looks files up by it.
+  get_target_property(voxlin_test_definitions Qt6::Test INTERFACE_COMPILE_DEFINITIONS)
+  list(FILTER voxlin_test_definitions EXCLUDE REGEX "^QT_TESTCASE_")
+  set_property(TARGET Qt6::Test PROPERTY INTERFACE_COMPILE_DEFINITIONS ${voxlin_test_definitions})
 endif()
 
-function(voxlin_add_pch_donors)
-  add_library(voxlin_pch_lib STATIC ${PROJECT_SOURCE_DIR}/cmake/pch_lib.cpp)
-  add_executable(voxlin_pch_exe ${PROJECT_SOURCE_DIR}/cmake/pch_exe.cpp)
-  foreach(donor voxlin_pch_lib voxlin_pch_exe)
-    target_link_libraries(${donor} PRIVATE Qt6::Core QCoro6::Core)
-    target_precompile_headers(${donor} PRIVATE ${voxlin_pch_headers})
-  endforeach()
+# Makes the donor target of a precompiled header.
+function(voxlin_add_pch_donor donor type)
+  if(TARGET ${donor})
+    return()
+  endif()
+  if(type STREQUAL "EXECUTABLE")
+    add_executable(${donor} ${PROJECT_SOURCE_DIR}/cmake/pch_exe.cpp)
+  else()
+    add_library(${donor} STATIC ${PROJECT_SOURCE_DIR}/cmake/pch_lib.cpp)
+  endif()
+  target_link_libraries(${donor} PRIVATE Qt6::Core QCoro6::Core ${ARGN})
+  set(headers ${voxlin_pch_headers})
+  if(Qt6::Test IN_LIST ARGN)
+    list(APPEND headers <QTest> <QSignalSpy>)
+  endif()
+  target_precompile_headers(${donor} PRIVATE ${headers})
 endfunction()
 
-# Sets qt and qcoro to TRUE when target links Qt and QCoro, itself or through libraries of
-# this project.
-function(voxlin_links_qt target qt qcoro)
-  set(found_qt FALSE)
-  set(found_qcoro FALSE)
-  get_target_property(direct ${target} LINK_LIBRARIES)
-  get_target_property(interface ${target} INTERFACE_LINK_LIBRARIES)
-  foreach(library IN LISTS direct interface)
+# Sets result to the Qt modules whose macros the files of target see (CORE, GUI, WIDGETS,
+# NETWORK, TEST, QCORO), through its own links and what its libraries pass on.
+function(voxlin_qt_modules target result)
+  set(found "")
+  set(seen "")
+  get_target_property(queue ${target} LINK_LIBRARIES)
+  if(NOT queue)
+    set(queue "")
+  endif()
+  while(queue)
+    list(POP_FRONT queue library)
+    if(library MATCHES "^\\$<LINK_ONLY:" OR library IN_LIST seen)
+      continue()
+    endif()
+    list(APPEND seen ${library})
     if(library MATCHES "^QCoro6::")
-      set(found_qt TRUE)
-      set(found_qcoro TRUE)
-    elseif(library MATCHES "^Qt6::")
-      set(found_qt TRUE)
-    elseif(TARGET ${library})
-      get_target_property(imported ${library} IMPORTED)
-      if(NOT imported)
-        voxlin_links_qt(${library} library_qt library_qcoro)
-        if(library_qt)
-          set(found_qt TRUE)
-        endif()
-        if(library_qcoro)
-          set(found_qcoro TRUE)
-        endif()
+      list(APPEND found QCORO)
+    elseif(library MATCHES "^Qt6::(Core|Gui|Widgets|Network|Test)$")
+      string(TOUPPER ${CMAKE_MATCH_1} module)
+      list(APPEND found ${module})
+    endif()
+    if(TARGET ${library})
+      get_target_property(next ${library} INTERFACE_LINK_LIBRARIES)
+      if(next)
+        list(APPEND queue ${next})
       endif()
     endif()
-  endforeach()
-  set(${qt} ${found_qt} PARENT_SCOPE)
-  set(${qcoro} ${found_qcoro} PARENT_SCOPE)
+  endwhile()
+  list(REMOVE_DUPLICATES found)
+  set(${result} ${found} PARENT_SCOPE)
 endfunction()
 
-# Every library and executable of the tree under dir that links Qt reuses the donors'
-# precompiled header; the ones without QCoro see its headers (a precompiled header that does
-# not fit falls back to the headers themselves).
+# Every library and executable of the tree under dir that links Qt reuses a donor's precompiled
+# header; the ones without QCoro see its headers. Test executables get QtTest's headers too,
+# from a donor that sees the same module macros as they do (QtTest's headers test them).
 function(voxlin_reuse_precompiled_headers dir)
   get_property(targets DIRECTORY ${dir} PROPERTY BUILDSYSTEM_TARGETS)
   foreach(target IN LISTS targets)
@@ -90,33 +107,51 @@ function(voxlin_reuse_precompiled_headers dir)
       continue()
     endif()
     get_target_property(type ${target} TYPE)
-    if(type STREQUAL "STATIC_LIBRARY" OR type STREQUAL "SHARED_LIBRARY")
-      set(donor voxlin_pch_lib)
-    elseif(type STREQUAL "EXECUTABLE")
-      set(donor voxlin_pch_exe)
-    else()
+    if(NOT type MATCHES "^(STATIC_LIBRARY|SHARED_LIBRARY|EXECUTABLE)$")
       continue()
     endif()
-    voxlin_links_qt(${target} qt qcoro)
-    if(qt)
-      set_property(TARGET ${target} PROPERTY PRECOMPILE_HEADERS_REUSE_FROM ${donor})
-      if(type STREQUAL "EXECUTABLE")
-        # An executable's moc output is included by its own sources; the file left to compile
-        # is empty, and loading the header would be most of its cost.
-        get_target_property(binary_dir ${target} BINARY_DIR)
-        set_source_files_properties(${binary_dir}/${target}_autogen/mocs_compilation.cpp
-          TARGET_DIRECTORY ${target} PROPERTIES SKIP_PRECOMPILE_HEADERS ON)
-      else()
-        # Libraries compile their files in batches: the headers are read once per batch.
-        set_property(TARGET ${target} PROPERTY UNITY_BUILD ${VOXLIN_UNITY})
-        if(VOXLIN_UNITY)
-          # A batch includes its files, so GCC takes their anonymous types for a header's.
-          set_property(TARGET ${target} APPEND PROPERTY COMPILE_OPTIONS -Wno-subobject-linkage)
+    voxlin_qt_modules(${target} modules)
+    if(NOT modules)
+      continue()
+    endif()
+    if(NOT type STREQUAL "EXECUTABLE")
+      set(donor voxlin_pch_lib)
+      voxlin_add_pch_donor(${donor} LIBRARY)
+    elseif("TEST" IN_LIST modules)
+      set(donor voxlin_pch_test)
+      set(links Qt6::Test)
+      foreach(module WIDGETS GUI NETWORK)
+        if(module IN_LIST modules)
+          string(TOLOWER ${module} name)
+          string(APPEND donor _${name})
+          string(SUBSTRING ${module} 1 -1 rest)
+          string(SUBSTRING ${module} 0 1 first)
+          string(TOLOWER ${rest} rest)
+          list(APPEND links Qt6::${first}${rest})
         endif()
-      endif()
-      if(NOT qcoro)
-        set_property(TARGET ${target} APPEND PROPERTY INCLUDE_DIRECTORIES
-          $<TARGET_PROPERTY:QCoro6::Core,INTERFACE_INCLUDE_DIRECTORIES>)
+      endforeach()
+      voxlin_add_pch_donor(${donor} EXECUTABLE ${links})
+    else()
+      set(donor voxlin_pch_exe)
+      voxlin_add_pch_donor(${donor} EXECUTABLE)
+    endif()
+    set_property(TARGET ${target} PROPERTY PRECOMPILE_HEADERS_REUSE_FROM ${donor})
+    if(NOT "QCORO" IN_LIST modules)
+      set_property(TARGET ${target} APPEND PROPERTY INCLUDE_DIRECTORIES
+        $<TARGET_PROPERTY:QCoro6::Core,INTERFACE_INCLUDE_DIRECTORIES>)
+    endif()
+    if(type STREQUAL "EXECUTABLE")
+      # An executable's moc output is included by its own sources; the file left to compile
+      # is empty, and loading the header would be most of its cost.
+      get_target_property(binary_dir ${target} BINARY_DIR)
+      set_source_files_properties(${binary_dir}/${target}_autogen/mocs_compilation.cpp
+        TARGET_DIRECTORY ${target} PROPERTIES SKIP_PRECOMPILE_HEADERS ON)
+    else()
+      # Libraries compile their files in batches: the headers are read once per batch.
+      set_property(TARGET ${target} PROPERTY UNITY_BUILD ${VOXLIN_UNITY})
+      if(VOXLIN_UNITY)
+        # A batch includes its files, so GCC takes their anonymous types for a header's.
+        set_property(TARGET ${target} APPEND PROPERTY COMPILE_OPTIONS -Wno-subobject-linkage)
       endif()
     endif()
   endforeach()

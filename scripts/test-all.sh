@@ -6,7 +6,9 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 . scripts/stage.sh
 
-jobs="$(nproc)"
+# Most tests wait on other processes (X, D-Bus, the sound server, the service) more than they
+# compute: twice as many as there are cores keep the machine busy.
+jobs="$(($(nproc) * 2))"
 formatting() { git ls-files '*.cpp' '*.h' | xargs clang-format --dry-run --Werror; }
 
 stage formatting formatting
