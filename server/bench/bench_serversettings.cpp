@@ -8,10 +8,10 @@
 #include <QNetworkReply>
 #include <QTemporaryDir>
 
-#include "LocalIdentity.h"
 #include "Server.h"
 #include "ServerLog.h"
 #include "SystemWallClock.h"
+#include "identity/LocalIdentity.h"
 
 namespace {
 

@@ -5,23 +5,23 @@
 #include <QHostAddress>
 #include <QUrl>
 
-#include "ClerkKeySource.h"
-#include "Database.h"
-#include "EngineQueue.h"
-#include "EventStore.h"
-#include "HttpFrontend.h"
-#include "LocalIdentity.h"
-#include "LocalKeySource.h"
-#include "Migrations.h"
-#include "Random.h"
-#include "RsaKey.h"
 #include "SecretFile.h"
 #include "ServerLog.h"
-#include "ServiceApi.h"
-#include "SettingsStore.h"
-#include "StorageFailure.h"
-#include "TokenVerifier.h"
 #include "WallClock.h"
+#include "api/EngineQueue.h"
+#include "api/ServiceApi.h"
+#include "http/HttpFrontend.h"
+#include "identity/ClerkKeySource.h"
+#include "identity/LocalIdentity.h"
+#include "identity/LocalKeySource.h"
+#include "identity/Random.h"
+#include "identity/RsaKey.h"
+#include "identity/TokenVerifier.h"
+#include "storage/Database.h"
+#include "storage/EventStore.h"
+#include "storage/Migrations.h"
+#include "storage/SettingsStore.h"
+#include "storage/StorageFailure.h"
 
 namespace {
 

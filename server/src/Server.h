@@ -5,10 +5,10 @@
 #include <QTimer>
 #include <memory>
 
-#include "ApiRequest.h"
-#include "ApiResponse.h"
-#include "Engines.h"
 #include "ServerConfig.h"
+#include "api/Engines.h"
+#include "http/ApiRequest.h"
+#include "http/ApiResponse.h"
 
 class ClerkKeySource;
 class Database;

@@ -4,11 +4,11 @@
 #include <cstdio>
 
 #include "ConfigLoader.h"
-#include "EngineSetup.h"
 #include "Server.h"
 #include "ServerLog.h"
 #include "SignalWatcher.h"
 #include "SystemWallClock.h"
+#include "api/EngineSetup.h"
 
 int main(int argc, char* argv[]) {
     QCoreApplication app(argc, argv);

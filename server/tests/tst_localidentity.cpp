@@ -7,10 +7,10 @@
 
 #include "AppSide.h"
 #include "Base64Url.h"
-#include "Database.h"
-#include "RsaKey.h"
 #include "ServerFixture.h"
 #include "auth/TaskWait.h"
+#include "identity/RsaKey.h"
+#include "storage/Database.h"
 
 namespace {
 

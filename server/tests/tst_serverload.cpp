@@ -7,9 +7,9 @@
 #include <algorithm>
 
 #include "AppSide.h"
-#include "EventStore.h"
 #include "ServerFixture.h"
 #include "TestWav.h"
+#include "storage/EventStore.h"
 
 namespace {
 

@@ -6,11 +6,11 @@
 #include <QtTest>
 
 #include "AppSide.h"
-#include "EventStore.h"
 #include "GatedTranscriber.h"
 #include "ServerFixture.h"
 #include "TestWav.h"
 #include "auth/TaskWait.h"
+#include "storage/EventStore.h"
 
 namespace {
 

@@ -5,12 +5,12 @@
 #include <QtTest>
 
 #include "AppSide.h"
-#include "Database.h"
-#include "EventStore.h"
-#include "Migrations.h"
 #include "ServerFixture.h"
-#include "SettingsStore.h"
 #include "auth/TaskWait.h"
+#include "storage/Database.h"
+#include "storage/EventStore.h"
+#include "storage/Migrations.h"
+#include "storage/SettingsStore.h"
 
 namespace {
 

@@ -4,12 +4,12 @@
 
 #include "AppSide.h"
 #include "Base64Url.h"
-#include "LocalIdentity.h"
-#include "LocalKeySource.h"
-#include "RsaKey.h"
 #include "ServerFixture.h"
 #include "TestClock.h"
-#include "TokenVerifier.h"
+#include "identity/LocalIdentity.h"
+#include "identity/LocalKeySource.h"
+#include "identity/RsaKey.h"
+#include "identity/TokenVerifier.h"
 
 namespace {
 

@@ -3,7 +3,7 @@
 #include <QtTest>
 
 #include "TestWav.h"
-#include "WavDecoder.h"
+#include "api/WavDecoder.h"
 
 namespace {
 

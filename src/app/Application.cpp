@@ -96,9 +96,6 @@ struct Application::Parts {
         controller.siteHost = [this](const RunningApplication& app) {
             return site.host(app);
         };
-        controller.hotkey().frontmostSiteHost = [this](const RunningApplication& app) {
-            return site.host(app);
-        };
     }
 
     QtHttpTransport transport;

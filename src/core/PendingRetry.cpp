@@ -1,7 +1,6 @@
 #include "PendingRetry.h"
 
 #include <QPointer>
-#include <QTextBoundaryFinder>
 #include <QUuid>
 #include <cmath>
 
@@ -16,6 +15,7 @@
 #include "ports/StatusMenuPort.h"
 #include "service/AccountPort.h"
 #include "service/Backend.h"
+#include "service/Graphemes.h"
 #include "service/Settings.h"
 #include "service/SettingsSyncPort.h"
 #include "service/Transcriber.h"
@@ -26,17 +26,6 @@ namespace {
 constexpr double retryInterval = 300;
 constexpr double networkSettleDelay = 2;
 constexpr int notificationPreviewLength = 140;
-
-/// The first characters of the text as the user sees them, never half an emoji.
-QString preview(const QString& text, int characters) {
-    QTextBoundaryFinder finder(QTextBoundaryFinder::Grapheme, text);
-    for (int i = 0; i < characters; ++i) {
-        if (finder.toNextBoundary() < 0) {
-            return text;
-        }
-    }
-    return text.left(finder.position());
-}
 
 }  // namespace
 
@@ -164,7 +153,7 @@ QCoro::Task<> PendingRetry::transcribe(QList<PendingRecordings::Item> items, QSt
                                                          QStringLiteral(" saved dictations");
         notify(phrase + QStringLiteral(" transcribed"),
                DesktopWording::adapt(QStringLiteral("Copied to the clipboard. Paste it with ⌘V.")) +
-                   QLatin1Char('\n') + preview(joined, notificationPreviewLength));
+                   QLatin1Char('\n') + Graphemes::leading(joined, notificationPreviewLength));
         if (manual) {
             m_parts.overlay.showMessage(phrase + QStringLiteral(" copied to the clipboard"));
         }

@@ -1,8 +1,8 @@
 #include "Settings.h"
 
 #include <QSet>
-#include <QTextBoundaryFinder>
 
+#include "Graphemes.h"
 #include "UserDefaults.h"
 
 namespace {
@@ -26,16 +26,6 @@ QStringList vocabularyPieces(const QString& text) {
         }
     }
     return pieces;
-}
-
-// User-perceived characters.
-qsizetype graphemeCount(const QString& text) {
-    QTextBoundaryFinder finder(QTextBoundaryFinder::Grapheme, text);
-    qsizetype count = 0;
-    while (finder.toNextBoundary() != -1) {
-        ++count;
-    }
-    return count;
 }
 
 qsizetype wordCount(const QString& text) {
@@ -124,7 +114,7 @@ QStringList Settings::keywords() const {
          vocabularyPieces(m_defaults.string(SettingsKey::keywords).value_or(QString()))) {
         piece.removeIf([](QChar c) { return removed.contains(c); });
         piece = trimmedHorizontally(piece);
-        if (piece.isEmpty() || graphemeCount(piece) >= 50 || wordCount(piece) > 5) {
+        if (piece.isEmpty() || Graphemes::count(piece) >= 50 || wordCount(piece) > 5) {
             continue;
         }
         if (appendUnlessRepeated(result, seen, piece) && result.size() == 100) {

@@ -99,7 +99,7 @@ FakeFapiServer::Reply FakeFapiServer::handle(const LoopbackHttpServer::Request& 
     exchange.seen.method = request.method;
     exchange.seen.authorization = request.header("Authorization");
     exchange.seen.form = decodeForm(request.body);
-    const QUrlQuery query(QString::fromLatin1(request.query));
+    const QUrlQuery query(QString::fromLatin1(request.query.value_or(QByteArray())));
     if (query.hasQueryItem(QStringLiteral("_method"))) {
         exchange.seen.method = query.queryItemValue(QStringLiteral("_method")).toLatin1();
     }

@@ -1,15 +1,9 @@
 #include "LoopbackHttpServer.h"
 
 #include <QTcpSocket>
+#include <QTest>
 
-std::optional<QByteArray> LoopbackHttpServer::Request::header(const QByteArray& name) const {
-    for (const auto& [key, value] : headers) {
-        if (key.compare(name, Qt::CaseInsensitive) == 0) {
-            return value;
-        }
-    }
-    return std::nullopt;
-}
+#include "HttpRequestParser.h"
 
 LoopbackHttpServer::LoopbackHttpServer(Handler handler) : m_handler(std::move(handler)) {
     connect(&m_server, &QTcpServer::newConnection, this, [this] {
@@ -48,30 +42,17 @@ void LoopbackHttpServer::close() {
 void LoopbackHttpServer::read(QTcpSocket* socket) {
     QByteArray& buffer = m_buffers[socket];
     buffer += socket->readAll();
-    const qsizetype headerEnd = buffer.indexOf("\r\n\r\n");
-    if (headerEnd < 0) {
-        return;
-    }
     Request request;
-    const QList<QByteArray> lines = buffer.left(headerEnd).split('\n');
-    const QList<QByteArray> requestLine = lines.value(0).trimmed().split(' ');
-    request.method = requestLine.value(0);
-    const QByteArray target = requestLine.value(1);
-    const qsizetype question = target.indexOf('?');
-    request.path = question < 0 ? target : target.left(question);
-    request.query = question < 0 ? QByteArray() : target.mid(question + 1);
-    for (qsizetype i = 1; i < lines.size(); ++i) {
-        const qsizetype colon = lines[i].indexOf(':');
-        if (colon > 0) {
-            request.headers.append(
-                {lines[i].left(colon).trimmed(), lines[i].mid(colon + 1).trimmed()});
-        }
-    }
-    const qsizetype length = request.header("Content-Length").value_or("0").toLongLong();
-    if (buffer.size() < headerEnd + 4 + length) {
+    const HttpRequestParser::Status status = HttpRequestParser::take(buffer, request);
+    if (status == HttpRequestParser::Status::incomplete) {
         return;
     }
-    request.body = buffer.mid(headerEnd + 4, length);
+    if (status == HttpRequestParser::Status::malformed) {
+        QTest::qFail("LoopbackHttpServer received a malformed or chunked request", __FILE__,
+                     __LINE__);
+        socket->disconnectFromHost();
+        return;
+    }
     buffer.clear();
 
     const Reply reply = m_handler(request);

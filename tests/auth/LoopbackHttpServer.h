@@ -7,21 +7,15 @@
 #include <functional>
 #include <optional>
 
+#include "ServedRequest.h"
+
 class QTcpSocket;
 
 // A small HTTP/1.1 server on 127.0.0.1 that hands each request to a function and closes the
 // connection after every reply, so no test depends on connection reuse.
 class LoopbackHttpServer : public QObject {
 public:
-    struct Request {
-        QByteArray method;
-        QByteArray path;
-        QByteArray query;
-        QList<QPair<QByteArray, QByteArray>> headers;
-        QByteArray body;
-        /// The first header of that name (case-insensitive), none when absent.
-        std::optional<QByteArray> header(const QByteArray& name) const;
-    };
+    using Request = ServedRequest;
     struct Reply {
         int status = 200;
         QList<QPair<QByteArray, QByteArray>> headers;

@@ -43,7 +43,7 @@ private slots:
         QCOMPARE(f->server.count("/environment"), 1);
         QCOMPARE(f->server.count("/client"), 1);
         const auto& request = f->server.requests().constLast().raw;
-        QCOMPARE(request.query, QByteArray("_is_native=1"));
+        QCOMPARE(request.query, std::optional<QByteArray>("_is_native=1"));
         QCOMPARE(request.header("Clerk-API-Version"), QByteArray("2026-05-12"));
         QCOMPARE(request.header("x-mobile"), QByteArray("0"));
         QCOMPARE(request.header("User-Agent"), QByteArray("Voxlin/1.0 (Linux 6.1.0)"));

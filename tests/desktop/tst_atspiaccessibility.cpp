@@ -6,6 +6,7 @@
 #include <csignal>
 
 #include "DesktopApps.h"
+#include "DesktopTestMain.h"
 #include "HelperProcess.h"
 #include "platform/linux/AtspiAccessibility.h"
 
@@ -252,5 +253,5 @@ void TestAtspiAccessibility::manualAccessibilitySwitchesTheBusOn() {
     QTRY_VERIFY_WITH_TIMEOUT(dbusSend(read).value_or(QByteArray()).contains("boolean true"), 10000);
 }
 
-QTEST_GUILESS_MAIN(TestAtspiAccessibility)
+VOXLIN_DESKTOP_GUILESS_MAIN(TestAtspiAccessibility)
 #include "tst_atspiaccessibility.moc"

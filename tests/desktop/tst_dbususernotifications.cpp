@@ -10,6 +10,7 @@
 #include <QtTest>
 
 #include "DesktopApps.h"
+#include "DesktopTestMain.h"
 #include "platform/QtClock.h"
 #include "platform/linux/DbusUserNotifications.h"
 
@@ -124,5 +125,5 @@ void TestDbusUserNotifications::withoutDaemonNothingIsSentOrStarted() {
     QVERIFY(daemon.waitForFinished(10000));
 }
 
-QTEST_GUILESS_MAIN(TestDbusUserNotifications)
+VOXLIN_DESKTOP_GUILESS_MAIN(TestDbusUserNotifications)
 #include "tst_dbususernotifications.moc"

@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "DesktopApps.h"
+#include "DesktopTestMain.h"
 #include "E2eStack.h"
 
 namespace {
@@ -202,5 +203,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(E2eDictationTest)
+VOXLIN_DESKTOP_TEST_MAIN(E2eDictationTest)
 #include "tst_e2edictation.moc"

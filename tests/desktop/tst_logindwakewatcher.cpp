@@ -4,6 +4,7 @@
 #include <QSignalSpy>
 #include <QtTest>
 
+#include "DesktopTestMain.h"
 #include "platform/linux/LogindWakeWatcher.h"
 
 class TestLogindWakeWatcher : public QObject {
@@ -44,5 +45,5 @@ void TestLogindWakeWatcher::withoutBusStaysSilent() {
     QDBusConnection::disconnectFromBus(QStringLiteral("nowhere"));
 }
 
-QTEST_GUILESS_MAIN(TestLogindWakeWatcher)
+VOXLIN_DESKTOP_GUILESS_MAIN(TestLogindWakeWatcher)
 #include "tst_logindwakewatcher.moc"

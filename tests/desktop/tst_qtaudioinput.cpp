@@ -8,6 +8,7 @@
 #include <cmath>
 
 #include "DesktopApps.h"
+#include "DesktopTestMain.h"
 #include "platform/QtClock.h"
 #include "platform/linux/QtAudioInput.h"
 
@@ -208,9 +209,14 @@ int main(int argc, char** argv) {
     if (qEnvironmentVariableIsSet("VOXLIN_TEST_CHILD")) {
         return childWithoutSoundServer();
     }
-    TestQtAudioInput test;
-    QTEST_SET_MAIN_SOURCE_PATH
-    return QTest::qExec(&test, argc, argv);
+    int status = 0;
+    {
+        TestQtAudioInput test;
+        QTEST_SET_MAIN_SOURCE_PATH
+        status = QTest::qExec(&test, argc, argv);
+    }
+    // See DesktopTestMain.h.
+    std::exit(status);
 }
 
 #include "tst_qtaudioinput.moc"

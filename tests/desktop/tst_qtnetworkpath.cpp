@@ -2,6 +2,7 @@
 #include <QNetworkInformation>
 #include <QtTest>
 
+#include "DesktopTestMain.h"
 #include "platform/linux/QtNetworkPath.h"
 
 class TestQtNetworkPath : public QObject {
@@ -23,5 +24,5 @@ void TestQtNetworkPath::answersFromTheBackend() {
     QCOMPARE(path.backendName().isEmpty(), information == nullptr);
 }
 
-QTEST_GUILESS_MAIN(TestQtNetworkPath)
+VOXLIN_DESKTOP_GUILESS_MAIN(TestQtNetworkPath)
 #include "tst_qtnetworkpath.moc"

@@ -3,6 +3,7 @@
 #include <QTimer>
 #include <QtTest>
 
+#include "DesktopTestMain.h"
 #include "platform/linux/QtProcessLauncher.h"
 
 class TestQtProcessLauncher : public QObject {
@@ -50,5 +51,5 @@ void TestQtProcessLauncher::terminateEndsTheEventLoopWithTheCode() {
     QCOMPARE(QCoreApplication::exec(), 7);
 }
 
-QTEST_GUILESS_MAIN(TestQtProcessLauncher)
+VOXLIN_DESKTOP_GUILESS_MAIN(TestQtProcessLauncher)
 #include "tst_qtprocesslauncher.moc"

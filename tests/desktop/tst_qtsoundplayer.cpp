@@ -6,6 +6,7 @@
 #include <QtTest>
 
 #include "DesktopApps.h"
+#include "DesktopTestMain.h"
 #include "platform/linux/QtSoundPlayer.h"
 
 namespace {
@@ -166,5 +167,5 @@ void TestQtSoundPlayer::playsAtTheVolumeAsked() {
     player.play(QStringLiteral("Basso"), 0.3);
 }
 
-QTEST_GUILESS_MAIN(TestQtSoundPlayer)
+VOXLIN_DESKTOP_GUILESS_MAIN(TestQtSoundPlayer)
 #include "tst_qtsoundplayer.moc"

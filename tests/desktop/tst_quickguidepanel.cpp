@@ -8,6 +8,7 @@
 #include <QWindow>
 
 #include "DesktopApps.h"
+#include "DesktopTestMain.h"
 #include "selection/GuideModel.h"
 #include "window/QuickGuidePanel.h"
 
@@ -161,5 +162,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(QuickGuidePanelTest)
+VOXLIN_DESKTOP_TEST_MAIN(QuickGuidePanelTest)
 #include "tst_quickguidepanel.moc"

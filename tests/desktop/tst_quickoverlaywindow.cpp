@@ -8,6 +8,7 @@
 #include <cstdlib>
 
 #include "DesktopApps.h"
+#include "DesktopTestMain.h"
 #include "selection/OverlayModel.h"
 #include "window/QuickOverlayWindow.h"
 
@@ -155,5 +156,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(QuickOverlayWindowTest)
+VOXLIN_DESKTOP_TEST_MAIN(QuickOverlayWindowTest)
 #include "tst_quickoverlaywindow.moc"

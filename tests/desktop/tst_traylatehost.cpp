@@ -1,6 +1,7 @@
 #include <QTest>
 
 #include "DesktopApps.h"
+#include "DesktopTestMain.h"
 #include "HelperProcess.h"
 #include "core/StatusMenuModel.h"
 #include "window/TrayIcon.h"
@@ -25,5 +26,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TrayLateHostTest)
+VOXLIN_DESKTOP_TEST_MAIN(TrayLateHostTest)
 #include "tst_traylatehost.moc"

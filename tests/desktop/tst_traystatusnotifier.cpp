@@ -8,6 +8,7 @@
 #include <QTest>
 
 #include "DesktopApps.h"
+#include "DesktopTestMain.h"
 #include "HelperProcess.h"
 #include "core/StatusMenuModel.h"
 #include "window/TrayIcon.h"
@@ -151,5 +152,5 @@ private:
     HelperProcess* m_watcher = nullptr;
 };
 
-QTEST_MAIN(TrayStatusNotifierTest)
+VOXLIN_DESKTOP_TEST_MAIN(TrayStatusNotifierTest)
 #include "tst_traystatusnotifier.moc"

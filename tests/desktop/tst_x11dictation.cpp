@@ -2,6 +2,7 @@
 #include <QTest>
 
 #include "DesktopApps.h"
+#include "DesktopTestMain.h"
 #include "FakeUsageEvents.h"
 #include "HelperProcess.h"
 #include "ObservedClock.h"
@@ -96,5 +97,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(X11DictationTest)
+VOXLIN_DESKTOP_TEST_MAIN(X11DictationTest)
 #include "tst_x11dictation.moc"

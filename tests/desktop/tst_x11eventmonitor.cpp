@@ -2,6 +2,7 @@
 #include <QTest>
 
 #include "DesktopApps.h"
+#include "DesktopTestMain.h"
 #include "HelperProcess.h"
 #include "platform/EventMonitor.h"
 #include "platform/KeySynthesizer.h"
@@ -231,5 +232,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(X11EventMonitorTest)
+VOXLIN_DESKTOP_TEST_MAIN(X11EventMonitorTest)
 #include "tst_x11eventmonitor.moc"

@@ -1,6 +1,7 @@
 #include <QTest>
 
 #include "DesktopApps.h"
+#include "DesktopTestMain.h"
 #include "platform/EventMonitor.h"
 #include "platform/KeystrokeTap.h"
 #include "platform/QtClock.h"
@@ -260,5 +261,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(X11KeystrokeTapTest)
+VOXLIN_DESKTOP_TEST_MAIN(X11KeystrokeTapTest)
 #include "tst_x11keystroketap.moc"

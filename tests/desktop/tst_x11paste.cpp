@@ -1,6 +1,7 @@
 #include <QTest>
 
 #include "DesktopApps.h"
+#include "DesktopTestMain.h"
 #include "FakeUsageEvents.h"
 #include "HelperProcess.h"
 #include "ObservedClock.h"
@@ -134,5 +135,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(X11PasteTest)
+VOXLIN_DESKTOP_TEST_MAIN(X11PasteTest)
 #include "tst_x11paste.moc"

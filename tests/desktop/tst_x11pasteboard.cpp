@@ -4,6 +4,7 @@
 #include <QTest>
 
 #include "DesktopApps.h"
+#include "DesktopTestMain.h"
 #include "FakeUsageEvents.h"
 #include "HelperProcess.h"
 #include "ObservedClock.h"
@@ -120,5 +121,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(X11PasteboardTest)
+VOXLIN_DESKTOP_TEST_MAIN(X11PasteboardTest)
 #include "tst_x11pasteboard.moc"

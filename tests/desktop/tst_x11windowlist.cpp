@@ -2,6 +2,7 @@
 #include <QTest>
 
 #include "DesktopApps.h"
+#include "DesktopTestMain.h"
 #include "platform/QtClock.h"
 #include "platform/WindowList.h"
 #include "platform/x11/X11Desktop.h"
@@ -143,5 +144,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(X11WindowListTest)
+VOXLIN_DESKTOP_TEST_MAIN(X11WindowListTest)
 #include "tst_x11windowlist.moc"

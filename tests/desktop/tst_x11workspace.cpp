@@ -3,6 +3,7 @@
 #include <QTest>
 
 #include "DesktopApps.h"
+#include "DesktopTestMain.h"
 #include "HelperProcess.h"
 #include "platform/QtClock.h"
 #include "platform/Workspace.h"
@@ -152,5 +153,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(X11WorkspaceTest)
+VOXLIN_DESKTOP_TEST_MAIN(X11WorkspaceTest)
 #include "tst_x11workspace.moc"

@@ -5,6 +5,7 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include "DesktopTestMain.h"
 #include "platform/Paths.h"
 #include "platform/linux/XdgAutostartItem.h"
 
@@ -149,5 +150,5 @@ void TestXdgAutostartItem::unwritablePathIsRefused() {
     QVERIFY(!QFileInfo::exists(item.entryPath()));
 }
 
-QTEST_GUILESS_MAIN(TestXdgAutostartItem)
+VOXLIN_DESKTOP_GUILESS_MAIN(TestXdgAutostartItem)
 #include "tst_xdgautostartitem.moc"

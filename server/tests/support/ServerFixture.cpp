@@ -6,7 +6,7 @@
 #include <QSqlQuery>
 #include <QUrl>
 
-#include "Random.h"
+#include "identity/Random.h"
 
 namespace {
 

@@ -4,13 +4,13 @@
 #include <functional>
 #include <memory>
 
-#include "Engines.h"
 #include "ScriptedRewriteEngine.h"
 #include "ScriptedTranscriptionEngine.h"
 #include "Server.h"
 #include "ServerConfig.h"
 #include "ServerLog.h"
 #include "TestClock.h"
+#include "api/Engines.h"
 
 // A service on 127.0.0.1 in this process, with its own folder, the fixed test code, no
 // waiting between codes and generous rate limits; scripted engines unless others are given.

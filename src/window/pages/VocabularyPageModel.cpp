@@ -1,9 +1,9 @@
 #include "VocabularyPageModel.h"
 
 #include <QSet>
-#include <QTextBoundaryFinder>
 
 #include "platform/Clock.h"
+#include "service/Graphemes.h"
 #include "service/Settings.h"
 #include "service/UserDefaults.h"
 
@@ -43,28 +43,8 @@ QStringList candidates(const QString& draft) {
     return result;
 }
 
-qsizetype graphemeCount(const QString& text) {
-    QTextBoundaryFinder finder(QTextBoundaryFinder::Grapheme, text);
-    qsizetype count = 0;
-    while (finder.toNextBoundary() != -1) {
-        ++count;
-    }
-    return count;
-}
-
-// The first user-perceived characters, never half of one.
-QString leadingCharacters(const QString& text, int count) {
-    QTextBoundaryFinder finder(QTextBoundaryFinder::Grapheme, text);
-    for (int i = 0; i < count; ++i) {
-        if (finder.toNextBoundary() == -1) {
-            return text;
-        }
-    }
-    return text.left(finder.position());
-}
-
 bool isTooLong(const QString& entry) {
-    return graphemeCount(entry) > VocabularyPageModel::maximumCharacters ||
+    return Graphemes::count(entry) > VocabularyPageModel::maximumCharacters ||
            entry.split(QLatin1Char(' '), Qt::SkipEmptyParts).size() >
                VocabularyPageModel::maximumWords;
 }
@@ -129,7 +109,7 @@ void VocabularyPageModel::add() {
     for (const QString& candidate : pieces) {
         if (isTooLong(candidate)) {
             // Nothing of this draft is kept, not even the entries before this one.
-            setProblem(QStringLiteral("“") + leadingCharacters(candidate, quotedCharacters) +
+            setProblem(QStringLiteral("“") + Graphemes::leading(candidate, quotedCharacters) +
                        tooLongEnd);
             return;
         }

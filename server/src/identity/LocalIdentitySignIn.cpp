@@ -1,0 +1,303 @@
+// The sign-in and sign-up flows of LocalIdentity.
+#include <sodium.h>
+#include <QRegularExpression>
+
+#include "ServerConfig.h"
+#include "ServerLog.h"
+#include "identity/FapiError.h"
+#include "identity/FapiJson.h"
+#include "identity/LocalIdentity.h"
+#include "identity/PasswordHasher.h"
+#include "identity/Random.h"
+#include "storage/Database.h"
+#include "storage/SqlTransaction.h"
+
+namespace {
+
+constexpr qint64 attemptLifetimeMs = 24LL * 3600 * 1000;
+constexpr int minimumPassword = 8;
+constexpr int maximumPasswordBytes = 256;
+const QString emailCode = QStringLiteral("email_code");
+
+bool sameHash(const QString& a, const QString& b) {
+    const QByteArray left = a.toLatin1();
+    const QByteArray right = b.toLatin1();
+    return left.size() == right.size() &&
+           sodium_memcmp(left.constData(), right.constData(), size_t(left.size())) == 0;
+}
+
+ApiResponse missing(const QString& param, const QString& message) {
+    return FapiError::make(422, "form_param_missing", message, param);
+}
+
+std::optional<FapiJson::Verification> verificationOf(const std::optional<CodeRecord>& code) {
+    if (!code) {
+        return std::nullopt;
+    }
+    return FapiJson::Verification{QStringLiteral("unverified"), code->failures, code->expiresAt};
+}
+
+}  // namespace
+
+ApiResponse LocalIdentity::createSignIn(Call& call) {
+    const QString identifier = call.form.value(QStringLiteral("identifier")).trimmed().toLower();
+    if (identifier.isEmpty()) {
+        return missing(QStringLiteral("identifier"), QStringLiteral("Enter an e-mail address."));
+    }
+    if (const int wait = m_creations.acquire(call.request.peer.toString(), call.now)) {
+        return FapiError::tooMany(QStringLiteral("too_many_requests"), wait);
+    }
+    if (call.client && !m_clients.activeSessions(call.client->id, call.now).isEmpty()) {
+        return FapiError::make(400, "session_exists", QStringLiteral("You're already signed in."));
+    }
+    const auto user = m_users.byEmail(identifier);
+    if (!user) {
+        return FapiError::make(422, "form_identifier_not_found",
+                               QStringLiteral("Couldn't find your account."),
+                               QStringLiteral("identifier"));
+    }
+    const bool withPassword = call.form.contains(QStringLiteral("password"));
+    if (withPassword && user->passwordHash.isEmpty()) {
+        return FapiError::make(400, "strategy_for_user_invalid",
+                               QStringLiteral("This account has no password."));
+    }
+    if (withPassword &&
+        !PasswordHasher::verify(call.form.value(QStringLiteral("password")), user->passwordHash)) {
+        return FapiError::make(422, "form_password_incorrect",
+                               QStringLiteral("Password is incorrect. Try again, or use another "
+                                              "method."),
+                               QStringLiteral("password"));
+    }
+    SqlTransaction transaction(m_database);
+    establishClient(call);
+    AttemptRecord signIn;
+    signIn.kind = AttemptRecord::Kind::signIn;
+    signIn.id = Random::id(QStringLiteral("sia_"));
+    signIn.clientId = call.client->id;
+    signIn.userId = user->id;
+    signIn.status = QStringLiteral("needs_first_factor");
+    signIn.createdAt = call.now;
+    signIn.abandonAt = call.now + attemptLifetimeMs;
+    if (withPassword) {
+        signIn.status = QStringLiteral("complete");
+        signIn.createdSessionId = startSession(call, user->id).id;
+    }
+    m_attempts.create(signIn);
+    QString code;
+    if (!withPassword && call.form.value(QStringLiteral("strategy")) == emailCode) {
+        if (auto refusal = sendCode(call, signIn, user->email, code)) {
+            return *refusal;
+        }
+    }
+    transaction.commit();
+    if (!code.isEmpty()) {
+        deliverCode(user->email, code);
+    }
+    return reply(call, FapiJson::signIn(signIn, *user, verificationOf(m_attempts.code(signIn.id))));
+}
+
+ApiResponse LocalIdentity::createSignUp(Call& call) {
+    const QString email = call.form.value(QStringLiteral("email_address")).trimmed().toLower();
+    const QString password = call.form.value(QStringLiteral("password"));
+    if (email.isEmpty()) {
+        return missing(QStringLiteral("email_address"), QStringLiteral("Enter an e-mail address."));
+    }
+    if (const int wait = m_creations.acquire(call.request.peer.toString(), call.now)) {
+        return FapiError::tooMany(QStringLiteral("too_many_requests"), wait);
+    }
+    static const QRegularExpression shape(QStringLiteral("^[^@\\s]+@[^@\\s]+\\.[^@\\s]+$"));
+    if (email.size() > 254 || !shape.match(email).hasMatch()) {
+        return FapiError::make(422, "form_param_format_invalid",
+                               QStringLiteral("Enter a valid e-mail address."),
+                               QStringLiteral("email_address"));
+    }
+    if (password.isEmpty()) {
+        return missing(QStringLiteral("password"), QStringLiteral("Enter a password."));
+    }
+    if (password.size() < minimumPassword) {
+        return FapiError::make(
+            422, "form_password_length_too_short",
+            QStringLiteral("Passwords must be %1 characters or more.").arg(minimumPassword),
+            QStringLiteral("password"));
+    }
+    if (password.toUtf8().size() > maximumPasswordBytes) {
+        return FapiError::make(
+            422, "form_password_length_too_long",
+            QStringLiteral("Passwords must be %1 bytes or fewer.").arg(maximumPasswordBytes),
+            QStringLiteral("password"));
+    }
+    if (m_users.byEmail(email)) {
+        return FapiError::make(422, "form_identifier_exists",
+                               QStringLiteral("That email address is taken. Please try another."),
+                               QStringLiteral("email_address"));
+    }
+    if (call.client && !m_clients.activeSessions(call.client->id, call.now).isEmpty()) {
+        return FapiError::make(400, "session_exists", QStringLiteral("You're already signed in."));
+    }
+    const auto hash = PasswordHasher::hash(password);
+    if (!hash) {
+        return FapiError::make(500, "internal_clerk_error",
+                               QStringLiteral("The password could not be stored. Try again."));
+    }
+    SqlTransaction transaction(m_database);
+    establishClient(call);
+    AttemptRecord signUp;
+    signUp.kind = AttemptRecord::Kind::signUp;
+    signUp.id = Random::id(QStringLiteral("sua_"));
+    signUp.clientId = call.client->id;
+    signUp.email = email;
+    signUp.passwordHash = *hash;
+    signUp.firstName = call.form.value(QStringLiteral("first_name")).trimmed().left(100);
+    signUp.lastName = call.form.value(QStringLiteral("last_name")).trimmed().left(100);
+    signUp.status = QStringLiteral("missing_requirements");
+    signUp.createdAt = call.now;
+    signUp.abandonAt = call.now + attemptLifetimeMs;
+    m_attempts.create(signUp);
+    transaction.commit();
+    return reply(call, FapiJson::signUp(signUp, std::nullopt));
+}
+
+std::optional<ApiResponse> LocalIdentity::openAttempt(Call& call, AttemptRecord::Kind kind,
+                                                      const QString& id,
+                                                      std::optional<AttemptRecord>& attempt) {
+    if (auto refusal = requireClient(call)) {
+        return refusal;
+    }
+    attempt = m_attempts.find(kind, id, call.client->id);
+    if (!attempt) {
+        return FapiError::make(404, "resource_not_found",
+                               QStringLiteral("This sign-in no longer exists. Start again."));
+    }
+    if (attempt->status == QLatin1String("complete")) {
+        return FapiError::make(400, "client_state_invalid",
+                               QStringLiteral("This sign-in is already complete."));
+    }
+    return std::nullopt;
+}
+
+ApiResponse LocalIdentity::prepare(Call& call, AttemptRecord::Kind kind, const QString& id) {
+    std::optional<AttemptRecord> attempt;
+    if (auto refusal = openAttempt(call, kind, id, attempt)) {
+        return *refusal;
+    }
+    if (call.form.value(QStringLiteral("strategy")) != emailCode) {
+        return FapiError::make(422, "form_param_value_invalid",
+                               QStringLiteral("Only e-mail codes are offered."),
+                               QStringLiteral("strategy"));
+    }
+    QString email = attempt->email;
+    if (kind == AttemptRecord::Kind::signIn) {
+        const auto user = m_users.byId(attempt->userId);
+        const QString addressId = call.form.value(QStringLiteral("email_address_id"));
+        if (!user || (!addressId.isEmpty() && addressId != user->emailAddressId())) {
+            return FapiError::make(422, "form_param_value_invalid",
+                                   QStringLiteral("That e-mail address is not this account's."),
+                                   QStringLiteral("email_address_id"));
+        }
+        email = user->email;
+    }
+    QString code;
+    SqlTransaction transaction(m_database);
+    if (auto refusal = sendCode(call, *attempt, email, code)) {
+        return *refusal;
+    }
+    transaction.commit();
+    deliverCode(email, code);
+    return attemptReply(call, *attempt, m_attempts.code(attempt->id));
+}
+
+ApiResponse LocalIdentity::attempt(Call& call, AttemptRecord::Kind kind, const QString& id) {
+    std::optional<AttemptRecord> attempt;
+    if (auto refusal = openAttempt(call, kind, id, attempt)) {
+        return *refusal;
+    }
+    if (const int wait = m_codeAttempts.acquire(call.request.peer.toString(), call.now)) {
+        return FapiError::tooMany(QStringLiteral("too_many_requests"), wait);
+    }
+    const QString given = call.form.value(QStringLiteral("code")).trimmed();
+    if (call.form.value(QStringLiteral("strategy")) != emailCode || given.isEmpty()) {
+        return missing(QStringLiteral("code"), QStringLiteral("Enter the code."));
+    }
+    const auto code = m_attempts.code(attempt->id);
+    if (!code) {
+        return FapiError::make(400, "verification_missing",
+                               QStringLiteral("No code was sent yet. Send a code first."));
+    }
+    if (code->expiresAt <= call.now) {
+        return FapiError::make(400, "verification_expired",
+                               QStringLiteral("The code has expired. Send a new code."));
+    }
+    if (code->failures >= m_config.codeMaxFailures) {
+        return FapiError::make(400, "verification_failed",
+                               QStringLiteral("Too many failed attempts. Send a new code."));
+    }
+    if (!sameHash(m_hasher.hash((attempt->id + QLatin1Char(':') + given).toUtf8()),
+                  code->codeHash)) {
+        if (m_attempts.addFailure(attempt->id) >= m_config.codeMaxFailures) {
+            return FapiError::make(400, "verification_failed",
+                                   QStringLiteral("Too many failed attempts. Send a new code."));
+        }
+        return FapiError::make(422, "form_code_incorrect", QStringLiteral("Incorrect code."),
+                               QStringLiteral("code"));
+    }
+    SqlTransaction transaction(m_database);
+    m_attempts.removeCode(attempt->id);
+    if (kind == AttemptRecord::Kind::signUp) {
+        if (m_users.byEmail(attempt->email)) {
+            return FapiError::make(
+                422, "form_identifier_exists",
+                QStringLiteral("That email address is taken. Please try another."),
+                QStringLiteral("email_address"));
+        }
+        UserRecord user;
+        user.id = Random::id(QStringLiteral("user_"));
+        user.email = attempt->email;
+        user.passwordHash = attempt->passwordHash;
+        user.firstName = attempt->firstName;
+        user.lastName = attempt->lastName;
+        user.createdAt = user.updatedAt = call.now;
+        m_users.create(user);
+        attempt->userId = user.id;
+    }
+    attempt->status = QStringLiteral("complete");
+    attempt->createdSessionId = startSession(call, attempt->userId).id;
+    m_attempts.complete(*attempt);
+    transaction.commit();
+    return attemptReply(call, *attempt, std::nullopt);
+}
+
+ApiResponse LocalIdentity::attemptReply(Call& call, const AttemptRecord& attempt,
+                                        const std::optional<CodeRecord>& code) {
+    if (attempt.kind == AttemptRecord::Kind::signUp) {
+        return reply(call, FapiJson::signUp(attempt, verificationOf(code)));
+    }
+    const auto user = m_users.byId(attempt.userId);
+    if (!user) {
+        return FapiError::make(404, "resource_not_found",
+                               QStringLiteral("This account no longer exists."));
+    }
+    return reply(call, FapiJson::signIn(attempt, *user, verificationOf(code)));
+}
+
+std::optional<ApiResponse> LocalIdentity::sendCode(Call& call, const AttemptRecord& attempt,
+                                                   const QString& email, QString& code) {
+    const auto last = m_attempts.lastCodeSent(email);
+    const qint64 resendMs = qint64(m_config.codeResendSeconds) * 1000;
+    if (last && call.now - *last < resendMs) {
+        return FapiError::tooMany(QStringLiteral("verification_code_too_many_requests"),
+                                  int((*last + resendMs - call.now + 999) / 1000));
+    }
+    code = m_config.testEmailCode.isEmpty() ? Random::digits(6) : m_config.testEmailCode;
+    m_attempts.setCode(
+        CodeRecord{attempt.id, m_hasher.hash((attempt.id + QLatin1Char(':') + code).toUtf8()),
+                   call.now + qint64(m_config.codeLifetimeSeconds) * 1000, 0, false});
+    m_attempts.codeSent(email, call.now);
+    return std::nullopt;
+}
+
+void LocalIdentity::deliverCode(const QString& email, const QString& code) {
+    // No mail server: whoever runs the service reads the code from its console or log.
+    m_log.write(QStringLiteral("E-mail code for %1: %2 (valid for %3 minutes)")
+                    .arg(email, code)
+                    .arg(m_config.codeLifetimeSeconds / 60));
+}

@@ -1,0 +1,171 @@
+#include "storage/Database.h"
+
+#include <QAtomicInt>
+#include <QDir>
+#include <QFileInfo>
+#include <QSqlError>
+#include <QStringList>
+#include <QThread>
+#include <QUrl>
+#include <QUrlQuery>
+
+#include "storage/StorageFailure.h"
+
+namespace {
+
+QAtomicInt instances;
+
+// The connections this thread opened; removed when the thread ends.
+struct ThreadConnections {
+    QStringList names;
+    ~ThreadConnections() {
+        for (const QString& name : names) {
+            QSqlDatabase::removeDatabase(name);
+        }
+    }
+};
+thread_local ThreadConnections threadConnections;
+
+const QStringList postgresOptions{"sslmode", "sslrootcert",     "sslcert",
+                                  "sslkey",  "connect_timeout", "application_name"};
+
+}  // namespace
+
+std::unique_ptr<Database> Database::open(const QString& url, const QString& defaultSqlitePath,
+                                         QString& message) {
+    std::unique_ptr<Database> database(new Database);
+    database->m_prefix = QStringLiteral("voxlin-db-%1-").arg(instances.fetchAndAddRelaxed(1));
+    if (url.isEmpty()) {
+        database->m_sqlitePath = defaultSqlitePath;
+    } else {
+        const QUrl parsed(url, QUrl::StrictMode);
+        const QString scheme = parsed.scheme();
+        if (scheme == QLatin1String("sqlite")) {
+            database->m_sqlitePath = parsed.path();
+            if (!QDir::isAbsolutePath(database->m_sqlitePath) || parsed.hasQuery()) {
+                message = QStringLiteral("A sqlite:// database URL needs an absolute path.");
+                return nullptr;
+            }
+        } else if (scheme == QLatin1String("postgresql") || scheme == QLatin1String("postgres")) {
+            database->m_dialect = Dialect::postgres;
+            database->m_host = parsed.host();
+            database->m_port = parsed.port(5432);
+            database->m_name = parsed.path().mid(1);
+            database->m_user = parsed.userName();
+            database->m_password = parsed.password();
+            QStringList connectOptions;
+            for (const auto& [name, value] : QUrlQuery(parsed).queryItems(QUrl::FullyDecoded)) {
+                if (!postgresOptions.contains(name) || value.contains(QLatin1Char(';'))) {
+                    message = QStringLiteral("The database URL option \"%1\" is not supported.")
+                                  .arg(name);
+                    return nullptr;
+                }
+                connectOptions << name + QLatin1Char('=') + value;
+            }
+            database->m_options = connectOptions.join(QLatin1Char(';'));
+            if (database->m_host.isEmpty() || database->m_name.isEmpty()) {
+                message = QStringLiteral("A postgresql:// database URL needs a host and a name.");
+                return nullptr;
+            }
+        } else {
+            message =
+                QStringLiteral("The database URL must start with sqlite:// or postgresql://.");
+            return nullptr;
+        }
+    }
+    if (database->m_dialect == Dialect::sqlite) {
+        database->m_description = QStringLiteral("SQLite %1").arg(database->m_sqlitePath);
+        QDir().mkpath(QFileInfo(database->m_sqlitePath).absolutePath());
+    } else {
+        database->m_description = QStringLiteral("PostgreSQL %1@%2:%3/%4")
+                                      .arg(database->m_user, database->m_host)
+                                      .arg(database->m_port)
+                                      .arg(database->m_name);
+    }
+    QSqlDatabase first = database->connection();
+    if (!first.isOpen()) {
+        message = QStringLiteral("The database (%1) cannot be opened: %2")
+                      .arg(database->m_description, first.lastError().text());
+        return nullptr;
+    }
+    return database;
+}
+
+Database::~Database() {
+    // Worker threads have ended by now; only this thread's connection is left.
+    const QString name =
+        m_prefix + QString::number(reinterpret_cast<quintptr>(QThread::currentThreadId()));
+    if (QSqlDatabase::contains(name)) {
+        QSqlDatabase::database(name, false).close();
+        QSqlDatabase::removeDatabase(name);
+        threadConnections.names.removeAll(name);
+    }
+}
+
+QSqlDatabase Database::connection() {
+    const QString name =
+        m_prefix + QString::number(reinterpret_cast<quintptr>(QThread::currentThreadId()));
+    if (QSqlDatabase::contains(name)) {
+        QSqlDatabase db = QSqlDatabase::database(name, false);
+        if (!db.isOpen() && db.open()) {
+            configure(db);
+        }
+        return db;
+    }
+    QSqlDatabase db = QSqlDatabase::addDatabase(
+        m_dialect == Dialect::sqlite ? QStringLiteral("QSQLITE") : QStringLiteral("QPSQL"), name);
+    threadConnections.names << name;
+    if (m_dialect == Dialect::sqlite) {
+        db.setDatabaseName(m_sqlitePath);
+        // Writers from several threads wait for each other instead of failing at once.
+        db.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=10000"));
+    } else {
+        db.setHostName(m_host);
+        db.setPort(m_port);
+        db.setDatabaseName(m_name);
+        db.setUserName(m_user);
+        db.setPassword(m_password);
+        db.setConnectOptions(m_options);
+    }
+    if (db.open()) {
+        configure(db);
+    }
+    return db;
+}
+
+bool Database::configure(QSqlDatabase& db) const {
+    if (m_dialect != Dialect::sqlite) {
+        return true;
+    }
+    QSqlQuery query(db);
+    // WAL lets readers go on while one thread writes.
+    return query.exec(QStringLiteral("PRAGMA journal_mode=WAL")) &&
+           query.exec(QStringLiteral("PRAGMA synchronous=NORMAL"));
+}
+
+QSqlQuery Database::exec(const QString& sql, const QVariantList& values) {
+    QSqlDatabase db = connection();
+    if (!db.isOpen()) {
+        throw StorageFailure("no database connection: " + db.lastError().text().toStdString());
+    }
+    QSqlQuery query(db);
+    if (values.isEmpty()) {
+        // Schema and transaction statements: PostgreSQL cannot prepare them, and they take
+        // no values.
+        if (!query.exec(sql)) {
+            throw StorageFailure("a statement failed: " + query.lastError().text().toStdString());
+        }
+        return query;
+    }
+    if (!query.prepare(sql)) {
+        throw StorageFailure("cannot prepare a statement: " +
+                             query.lastError().text().toStdString());
+    }
+    for (const QVariant& value : values) {
+        query.addBindValue(value);
+    }
+    if (!query.exec()) {
+        throw StorageFailure("a statement failed: " + query.lastError().text().toStdString());
+    }
+    return query;
+}

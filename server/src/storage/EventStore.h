@@ -1,0 +1,26 @@
+#pragma once
+
+#include <QList>
+#include <QString>
+
+#include "api/EventBatch.h"
+
+class Database;
+class WallClock;
+
+// Usage events, kept per user: the newest `maxPerUser` of each. An event sent twice (a retry
+// after a lost answer) is kept once.
+class EventStore {
+public:
+    EventStore(Database& database, const WallClock& clock, int maxPerUser);
+
+    /// Stores a batch; throws StorageFailure.
+    void store(const QString& userId, const QList<EventBatch::Event>& events);
+    /// How many events the user has.
+    int count(const QString& userId);
+
+private:
+    Database& m_database;
+    const WallClock& m_clock;
+    const int m_maxPerUser;
+};
