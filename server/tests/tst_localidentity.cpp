@@ -6,9 +6,9 @@
 #include <QtTest>
 
 #include "AppSide.h"
-#include "Base64Url.h"
 #include "ServerFixture.h"
 #include "auth/TaskWait.h"
+#include "identity/Base64Url.h"
 #include "identity/RsaKey.h"
 #include "storage/Database.h"
 

@@ -3,9 +3,9 @@
 #include <QtTest>
 
 #include "AppSide.h"
-#include "Base64Url.h"
 #include "ServerFixture.h"
 #include "TestClock.h"
+#include "identity/Base64Url.h"
 #include "identity/LocalIdentity.h"
 #include "identity/LocalKeySource.h"
 #include "identity/RsaKey.h"

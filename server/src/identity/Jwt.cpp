@@ -3,7 +3,7 @@
 #include <QJsonDocument>
 #include <QList>
 
-#include "Base64Url.h"
+#include "identity/Base64Url.h"
 #include "identity/RsaKey.h"
 
 namespace {

@@ -10,7 +10,7 @@
 
 #include <QCryptographicHash>
 
-#include "Base64Url.h"
+#include "identity/Base64Url.h"
 
 namespace {
 
