@@ -6,7 +6,6 @@
 #include <csignal>
 
 #include "DesktopApps.h"
-#include "DesktopTestMain.h"
 #include "HelperProcess.h"
 #include "platform/linux/AtspiAccessibility.h"
 
@@ -253,5 +252,5 @@ void TestAtspiAccessibility::manualAccessibilitySwitchesTheBusOn() {
     QTRY_VERIFY_WITH_TIMEOUT(dbusSend(read).value_or(QByteArray()).contains("boolean true"), 10000);
 }
 
-VOXLIN_DESKTOP_GUILESS_MAIN(TestAtspiAccessibility)
+QTEST_GUILESS_MAIN(TestAtspiAccessibility)
 #include "tst_atspiaccessibility.moc"

@@ -10,7 +10,6 @@
 #include <QtTest>
 
 #include "DesktopApps.h"
-#include "DesktopTestMain.h"
 #include "platform/QtClock.h"
 #include "platform/linux/DbusUserNotifications.h"
 
@@ -125,5 +124,5 @@ void TestDbusUserNotifications::withoutDaemonNothingIsSentOrStarted() {
     QVERIFY(daemon.waitForFinished(10000));
 }
 
-VOXLIN_DESKTOP_GUILESS_MAIN(TestDbusUserNotifications)
+QTEST_GUILESS_MAIN(TestDbusUserNotifications)
 #include "tst_dbususernotifications.moc"

@@ -5,7 +5,6 @@
 #include <cmath>
 
 #include "DesktopApps.h"
-#include "DesktopTestMain.h"
 #include "E2eStack.h"
 
 namespace {
@@ -203,5 +202,5 @@ private slots:
     }
 };
 
-VOXLIN_DESKTOP_TEST_MAIN(E2eDictationTest)
+QTEST_MAIN(E2eDictationTest)
 #include "tst_e2edictation.moc"

@@ -4,7 +4,6 @@
 #include <QSignalSpy>
 #include <QtTest>
 
-#include "DesktopTestMain.h"
 #include "platform/linux/LogindWakeWatcher.h"
 
 class TestLogindWakeWatcher : public QObject {
@@ -45,5 +44,5 @@ void TestLogindWakeWatcher::withoutBusStaysSilent() {
     QDBusConnection::disconnectFromBus(QStringLiteral("nowhere"));
 }
 
-VOXLIN_DESKTOP_GUILESS_MAIN(TestLogindWakeWatcher)
+QTEST_GUILESS_MAIN(TestLogindWakeWatcher)
 #include "tst_logindwakewatcher.moc"

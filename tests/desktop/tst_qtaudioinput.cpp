@@ -8,7 +8,6 @@
 #include <cmath>
 
 #include "DesktopApps.h"
-#include "DesktopTestMain.h"
 #include "platform/QtClock.h"
 #include "platform/linux/QtAudioInput.h"
 
@@ -209,14 +208,9 @@ int main(int argc, char** argv) {
     if (qEnvironmentVariableIsSet("VOXLIN_TEST_CHILD")) {
         return childWithoutSoundServer();
     }
-    int status = 0;
-    {
-        TestQtAudioInput test;
-        QTEST_SET_MAIN_SOURCE_PATH
-        status = QTest::qExec(&test, argc, argv);
-    }
-    // See DesktopTestMain.h.
-    std::exit(status);
+    TestQtAudioInput test;
+    QTEST_SET_MAIN_SOURCE_PATH
+    return QTest::qExec(&test, argc, argv);
 }
 
 #include "tst_qtaudioinput.moc"

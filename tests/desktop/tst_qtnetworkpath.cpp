@@ -2,7 +2,6 @@
 #include <QNetworkInformation>
 #include <QtTest>
 
-#include "DesktopTestMain.h"
 #include "platform/linux/QtNetworkPath.h"
 
 class TestQtNetworkPath : public QObject {
@@ -24,5 +23,5 @@ void TestQtNetworkPath::answersFromTheBackend() {
     QCOMPARE(path.backendName().isEmpty(), information == nullptr);
 }
 
-VOXLIN_DESKTOP_GUILESS_MAIN(TestQtNetworkPath)
+QTEST_GUILESS_MAIN(TestQtNetworkPath)
 #include "tst_qtnetworkpath.moc"

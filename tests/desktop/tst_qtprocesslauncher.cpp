@@ -3,7 +3,6 @@
 #include <QTimer>
 #include <QtTest>
 
-#include "DesktopTestMain.h"
 #include "platform/linux/QtProcessLauncher.h"
 
 class TestQtProcessLauncher : public QObject {
@@ -51,5 +50,5 @@ void TestQtProcessLauncher::terminateEndsTheEventLoopWithTheCode() {
     QCOMPARE(QCoreApplication::exec(), 7);
 }
 
-VOXLIN_DESKTOP_GUILESS_MAIN(TestQtProcessLauncher)
+QTEST_GUILESS_MAIN(TestQtProcessLauncher)
 #include "tst_qtprocesslauncher.moc"

@@ -6,7 +6,6 @@
 #include <QtTest>
 
 #include "DesktopApps.h"
-#include "DesktopTestMain.h"
 #include "platform/linux/QtSoundPlayer.h"
 
 namespace {
@@ -167,5 +166,5 @@ void TestQtSoundPlayer::playsAtTheVolumeAsked() {
     player.play(QStringLiteral("Basso"), 0.3);
 }
 
-VOXLIN_DESKTOP_GUILESS_MAIN(TestQtSoundPlayer)
+QTEST_GUILESS_MAIN(TestQtSoundPlayer)
 #include "tst_qtsoundplayer.moc"

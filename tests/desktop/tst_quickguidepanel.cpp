@@ -8,7 +8,6 @@
 #include <QWindow>
 
 #include "DesktopApps.h"
-#include "DesktopTestMain.h"
 #include "selection/GuideModel.h"
 #include "window/QuickGuidePanel.h"
 
@@ -162,5 +161,5 @@ private slots:
     }
 };
 
-VOXLIN_DESKTOP_TEST_MAIN(QuickGuidePanelTest)
+QTEST_MAIN(QuickGuidePanelTest)
 #include "tst_quickguidepanel.moc"

@@ -8,7 +8,6 @@
 #include <cstdlib>
 
 #include "DesktopApps.h"
-#include "DesktopTestMain.h"
 #include "selection/OverlayModel.h"
 #include "window/QuickOverlayWindow.h"
 
@@ -156,5 +155,5 @@ private slots:
     }
 };
 
-VOXLIN_DESKTOP_TEST_MAIN(QuickOverlayWindowTest)
+QTEST_MAIN(QuickOverlayWindowTest)
 #include "tst_quickoverlaywindow.moc"

@@ -1,7 +1,6 @@
 #include <QTest>
 
 #include "DesktopApps.h"
-#include "DesktopTestMain.h"
 #include "HelperProcess.h"
 #include "core/StatusMenuModel.h"
 #include "window/TrayIcon.h"
@@ -26,5 +25,5 @@ private slots:
     }
 };
 
-VOXLIN_DESKTOP_TEST_MAIN(TrayLateHostTest)
+QTEST_MAIN(TrayLateHostTest)
 #include "tst_traylatehost.moc"

@@ -8,7 +8,6 @@
 #include <QTest>
 
 #include "DesktopApps.h"
-#include "DesktopTestMain.h"
 #include "HelperProcess.h"
 #include "core/StatusMenuModel.h"
 #include "window/TrayIcon.h"
@@ -152,5 +151,5 @@ private:
     HelperProcess* m_watcher = nullptr;
 };
 
-VOXLIN_DESKTOP_TEST_MAIN(TrayStatusNotifierTest)
+QTEST_MAIN(TrayStatusNotifierTest)
 #include "tst_traystatusnotifier.moc"

@@ -2,7 +2,6 @@
 #include <QTest>
 
 #include "DesktopApps.h"
-#include "DesktopTestMain.h"
 #include "FakeUsageEvents.h"
 #include "HelperProcess.h"
 #include "ObservedClock.h"
@@ -97,5 +96,5 @@ private slots:
     }
 };
 
-VOXLIN_DESKTOP_TEST_MAIN(X11DictationTest)
+QTEST_MAIN(X11DictationTest)
 #include "tst_x11dictation.moc"

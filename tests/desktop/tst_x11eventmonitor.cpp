@@ -2,7 +2,6 @@
 #include <QTest>
 
 #include "DesktopApps.h"
-#include "DesktopTestMain.h"
 #include "HelperProcess.h"
 #include "platform/EventMonitor.h"
 #include "platform/KeySynthesizer.h"
@@ -232,5 +231,5 @@ private slots:
     }
 };
 
-VOXLIN_DESKTOP_TEST_MAIN(X11EventMonitorTest)
+QTEST_MAIN(X11EventMonitorTest)
 #include "tst_x11eventmonitor.moc"

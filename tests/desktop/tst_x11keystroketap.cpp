@@ -1,7 +1,6 @@
 #include <QTest>
 
 #include "DesktopApps.h"
-#include "DesktopTestMain.h"
 #include "platform/EventMonitor.h"
 #include "platform/KeystrokeTap.h"
 #include "platform/QtClock.h"
@@ -261,5 +260,5 @@ private slots:
     }
 };
 
-VOXLIN_DESKTOP_TEST_MAIN(X11KeystrokeTapTest)
+QTEST_MAIN(X11KeystrokeTapTest)
 #include "tst_x11keystroketap.moc"

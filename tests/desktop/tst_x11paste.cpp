@@ -1,7 +1,6 @@
 #include <QTest>
 
 #include "DesktopApps.h"
-#include "DesktopTestMain.h"
 #include "FakeUsageEvents.h"
 #include "HelperProcess.h"
 #include "ObservedClock.h"
@@ -135,5 +134,5 @@ private slots:
     }
 };
 
-VOXLIN_DESKTOP_TEST_MAIN(X11PasteTest)
+QTEST_MAIN(X11PasteTest)
 #include "tst_x11paste.moc"

@@ -4,7 +4,6 @@
 #include <QTest>
 
 #include "DesktopApps.h"
-#include "DesktopTestMain.h"
 #include "FakeUsageEvents.h"
 #include "HelperProcess.h"
 #include "ObservedClock.h"
@@ -121,5 +120,5 @@ private slots:
     }
 };
 
-VOXLIN_DESKTOP_TEST_MAIN(X11PasteboardTest)
+QTEST_MAIN(X11PasteboardTest)
 #include "tst_x11pasteboard.moc"

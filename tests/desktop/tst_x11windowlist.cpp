@@ -2,7 +2,6 @@
 #include <QTest>
 
 #include "DesktopApps.h"
-#include "DesktopTestMain.h"
 #include "platform/QtClock.h"
 #include "platform/WindowList.h"
 #include "platform/x11/X11Desktop.h"
@@ -144,5 +143,5 @@ private slots:
     }
 };
 
-VOXLIN_DESKTOP_TEST_MAIN(X11WindowListTest)
+QTEST_MAIN(X11WindowListTest)
 #include "tst_x11windowlist.moc"

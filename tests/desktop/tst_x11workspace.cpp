@@ -3,7 +3,6 @@
 #include <QTest>
 
 #include "DesktopApps.h"
-#include "DesktopTestMain.h"
 #include "HelperProcess.h"
 #include "platform/QtClock.h"
 #include "platform/Workspace.h"
@@ -153,5 +152,5 @@ private slots:
     }
 };
 
-VOXLIN_DESKTOP_TEST_MAIN(X11WorkspaceTest)
+QTEST_MAIN(X11WorkspaceTest)
 #include "tst_x11workspace.moc"

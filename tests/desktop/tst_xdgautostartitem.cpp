@@ -5,7 +5,6 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
-#include "DesktopTestMain.h"
 #include "platform/Paths.h"
 #include "platform/linux/XdgAutostartItem.h"
 
@@ -150,5 +149,5 @@ void TestXdgAutostartItem::unwritablePathIsRefused() {
     QVERIFY(!QFileInfo::exists(item.entryPath()));
 }
 
-VOXLIN_DESKTOP_GUILESS_MAIN(TestXdgAutostartItem)
+QTEST_GUILESS_MAIN(TestXdgAutostartItem)
 #include "tst_xdgautostartitem.moc"
