@@ -7,9 +7,9 @@
 
 namespace {
 
-// Bounds on a walk through a tree that lacks the Collection interface (Qt's).
+// Bounds on a walk through a tree that lacks the Collection interface (Qt's), with
+// AtspiTree::maxChildren.
 constexpr int maxVisited = 3000;
-constexpr int maxChildren = AtspiTree::maxChildren;
 
 AtspiAccessible* child(AtspiAccessible* parent, int index) {
     return atspi_accessible_get_child_at_index(parent, index, nullptr);
@@ -103,7 +103,7 @@ AtspiAccessible* AtspiTree::activeApplication(qint64 skipPid) {
 }
 
 AtspiAccessible* AtspiTree::activeWindow(AtspiAccessible* application) {
-    const int count = std::min(childCount(application), maxChildren);
+    const int count = std::min(childCount(application), AtspiTree::maxChildren);
     for (int i = 0; i < count; ++i) {
         AtspiAccessible* window = child(application, i);
         if (window && hasState(window, ATSPI_STATE_ACTIVE)) {
@@ -120,7 +120,7 @@ AtspiAccessible* AtspiTree::mainWindow(AtspiAccessible* application) {
     if (AtspiAccessible* active = activeWindow(application)) {
         return active;
     }
-    const int count = std::min(childCount(application), maxChildren);
+    const int count = std::min(childCount(application), AtspiTree::maxChildren);
     for (int i = 0; i < count; ++i) {
         AtspiAccessible* window = child(application, i);
         if (window && hasState(window, ATSPI_STATE_SHOWING)) {
@@ -140,7 +140,7 @@ AtspiAccessible* AtspiTree::focusedElement(AtspiAccessible* application) {
         return focused;
     }
     // Some toolkits mark no window active without a window manager: try those shown.
-    const int count = std::min(childCount(application), maxChildren);
+    const int count = std::min(childCount(application), AtspiTree::maxChildren);
     for (int i = 0; i < count; ++i) {
         AtspiAccessible* window = child(application, i);
         if (!window) {
@@ -224,7 +224,7 @@ AtspiAccessible* AtspiTree::focusedBySearch(AtspiAccessible* window) {
             focused = node;
             break;
         }
-        const int count = descend ? std::min(childCount(node), maxChildren) : 0;
+        const int count = descend ? std::min(childCount(node), AtspiTree::maxChildren) : 0;
         for (int i = count - 1; i >= 0; --i) {
             if (AtspiAccessible* next = child(node, i)) {
                 stack.push_back(next);
