@@ -3,7 +3,7 @@
 #include <QJsonDocument>
 #include <QRegularExpression>
 #include <QSqlQuery>
-#include <QtTest>
+#include <QTest>
 
 #include "AppSide.h"
 #include "ServerFixture.h"

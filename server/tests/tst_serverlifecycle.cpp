@@ -3,7 +3,7 @@
 #include <QRegularExpression>
 #include <QSignalSpy>
 #include <QTcpSocket>
-#include <QtTest>
+#include <QTest>
 
 #include "AppSide.h"
 #include "GatedTranscriber.h"

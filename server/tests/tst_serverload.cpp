@@ -3,7 +3,7 @@
 // latencies are printed, never asserted.
 #include <QElapsedTimer>
 #include <QJsonArray>
-#include <QtTest>
+#include <QTest>
 #include <algorithm>
 
 #include "AppSide.h"

@@ -3,7 +3,7 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QTemporaryFile>
-#include <QtTest>
+#include <QTest>
 
 #include "AppSide.h"
 #include "GatedTranscriber.h"

@@ -2,7 +2,7 @@
 #include <QFileInfo>
 #include <QJsonArray>
 #include <QSqlQuery>
-#include <QtTest>
+#include <QTest>
 
 #include "AppSide.h"
 #include "ServerFixture.h"

@@ -1,6 +1,6 @@
 // The session tokens the service accepts: RS256 from the issuer's keys, within their times.
 #include <QJsonDocument>
-#include <QtTest>
+#include <QTest>
 
 #include "AppSide.h"
 #include "ServerFixture.h"

@@ -1,6 +1,6 @@
 // The recordings the service accepts, and what the engines receive from them.
 #include <QtEndian>
-#include <QtTest>
+#include <QTest>
 
 #include "TestWav.h"
 #include "api/WavDecoder.h"

@@ -2,7 +2,7 @@
 // mousepad (GTK, with the Collection interface) and a small Qt window (without it).
 #include <QElapsedTimer>
 #include <QFile>
-#include <QtTest>
+#include <QTest>
 #include <csignal>
 
 #include "DesktopApps.h"

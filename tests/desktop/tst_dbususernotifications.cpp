@@ -7,7 +7,7 @@
 #include <QJsonObject>
 #include <QProcess>
 #include <QSignalSpy>
-#include <QtTest>
+#include <QTest>
 
 #include "DesktopApps.h"
 #include "platform/QtClock.h"

@@ -2,7 +2,7 @@
 #include <QDBusConnection>
 #include <QDBusMessage>
 #include <QSignalSpy>
-#include <QtTest>
+#include <QTest>
 
 #include "platform/linux/LogindWakeWatcher.h"
 

@@ -4,7 +4,7 @@
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QtEndian>
-#include <QtTest>
+#include <QTest>
 #include <cmath>
 
 #include "DesktopApps.h"

@@ -1,6 +1,6 @@
 // Network state as Qt's backend reports it; no backend, or an unknown state, is online.
 #include <QNetworkInformation>
-#include <QtTest>
+#include <QTest>
 
 #include "platform/linux/QtNetworkPath.h"
 

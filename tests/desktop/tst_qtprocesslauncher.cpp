@@ -1,7 +1,7 @@
 // Launching programs, and ending this one through the event loop.
 #include <QTemporaryDir>
 #include <QTimer>
-#include <QtTest>
+#include <QTest>
 
 #include "platform/linux/QtProcessLauncher.h"
 

@@ -3,7 +3,7 @@
 #include <QFile>
 #include <QProcess>
 #include <QtEndian>
-#include <QtTest>
+#include <QTest>
 
 #include "DesktopApps.h"
 #include "platform/linux/QtSoundPlayer.h"

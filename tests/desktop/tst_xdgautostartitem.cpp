@@ -3,7 +3,7 @@
 #include <glib.h>
 
 #include <QTemporaryDir>
-#include <QtTest>
+#include <QTest>
 
 #include "platform/Paths.h"
 #include "platform/linux/XdgAutostartItem.h"

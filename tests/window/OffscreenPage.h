@@ -7,7 +7,7 @@
 #include <QQuickItem>
 #include <QQuickView>
 #include <QVariantAnimation>
-#include <QtTest>
+#include <QTest>
 
 #include "ManualAnimationDriver.h"
 #include "window/ApplicationIconProvider.h"

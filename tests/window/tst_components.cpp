@@ -9,7 +9,7 @@
 #include <QRawFont>
 #include <QRegularExpression>
 #include <QSignalSpy>
-#include <QtTest>
+#include <QTest>
 
 #include "window/QmlTypes.h"
 #include "window/models/Motion.h"

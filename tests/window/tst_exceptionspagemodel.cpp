@@ -1,6 +1,6 @@
 #include <QSignalSpy>
 #include <QTemporaryDir>
-#include <QtTest>
+#include <QTest>
 
 #include "platform/sim/SimBundleInfo.h"
 #include "platform/sim/SimInstalledApplications.h"

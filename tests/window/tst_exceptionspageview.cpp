@@ -1,5 +1,5 @@
 #include <QTemporaryDir>
-#include <QtTest>
+#include <QTest>
 
 #include "OffscreenPage.h"
 #include "platform/sim/SimBundleInfo.h"

@@ -6,7 +6,7 @@
 #include <QQuickWindow>
 #include <QSignalSpy>
 #include <QVariantAnimation>
-#include <QtTest>
+#include <QTest>
 
 #include "ManualAnimationDriver.h"
 #include "selection/GuideModel.h"

@@ -1,5 +1,5 @@
 #include <QSignalSpy>
-#include <QtTest>
+#include <QTest>
 
 #include "platform/sim/SimClock.h"
 #include "window/models/MainNavigation.h"

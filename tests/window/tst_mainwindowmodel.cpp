@@ -1,5 +1,5 @@
 #include <QSignalSpy>
-#include <QtTest>
+#include <QTest>
 
 #include "FakeAuthSession.h"
 #include "platform/sim/SimClock.h"

@@ -3,7 +3,7 @@
 #include <QImage>
 #include <QQuickView>
 #include <QVariantAnimation>
-#include <QtTest>
+#include <QTest>
 
 #include "ManualAnimationDriver.h"
 #include "selection/OverlayModel.h"

@@ -5,7 +5,7 @@
 #include <QQuickItem>
 #include <QQuickView>
 #include <QTemporaryDir>
-#include <QtTest>
+#include <QTest>
 
 #include "FakeAuthSession.h"
 #include "FakeSettingsService.h"

@@ -5,7 +5,7 @@
 #include <QQuickView>
 #include <QScreen>
 #include <QTemporaryDir>
-#include <QtTest>
+#include <QTest>
 
 #include "FakeAuthSession.h"
 #include "FakeSettingsService.h"

@@ -1,5 +1,5 @@
 #include <QEasingCurve>
-#include <QtTest>
+#include <QTest>
 
 #include "window/models/Spring.h"
 

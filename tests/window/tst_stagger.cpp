@@ -1,5 +1,5 @@
 #include <QSignalSpy>
-#include <QtTest>
+#include <QTest>
 
 #include "window/models/Motion.h"
 #include "window/models/Stagger.h"
