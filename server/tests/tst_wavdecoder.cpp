@@ -1,6 +1,6 @@
 // The recordings the service accepts, and what the engines receive from them.
-#include <QtEndian>
 #include <QTest>
+#include <QtEndian>
 
 #include "TestWav.h"
 #include "api/WavDecoder.h"

@@ -3,8 +3,8 @@
 #include <QElapsedTimer>
 #include <QProcess>
 #include <QTemporaryDir>
-#include <QtEndian>
 #include <QTest>
+#include <QtEndian>
 #include <cmath>
 
 #include "DesktopApps.h"

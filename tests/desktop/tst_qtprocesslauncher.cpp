@@ -1,7 +1,7 @@
 // Launching programs, and ending this one through the event loop.
 #include <QTemporaryDir>
-#include <QTimer>
 #include <QTest>
+#include <QTimer>
 
 #include "platform/linux/QtProcessLauncher.h"
 

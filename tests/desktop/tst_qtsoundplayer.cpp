@@ -2,8 +2,8 @@
 // asked for, as recorded from the speakers' monitor.
 #include <QFile>
 #include <QProcess>
-#include <QtEndian>
 #include <QTest>
+#include <QtEndian>
 
 #include "DesktopApps.h"
 #include "platform/linux/QtSoundPlayer.h"

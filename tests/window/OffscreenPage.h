@@ -6,8 +6,8 @@
 #include <QQmlEngine>
 #include <QQuickItem>
 #include <QQuickView>
-#include <QVariantAnimation>
 #include <QTest>
+#include <QVariantAnimation>
 
 #include "ManualAnimationDriver.h"
 #include "window/ApplicationIconProvider.h"

@@ -5,8 +5,8 @@
 #include <QQuickView>
 #include <QQuickWindow>
 #include <QSignalSpy>
-#include <QVariantAnimation>
 #include <QTest>
+#include <QVariantAnimation>
 
 #include "ManualAnimationDriver.h"
 #include "selection/GuideModel.h"

@@ -2,8 +2,8 @@
 #include <QDir>
 #include <QImage>
 #include <QQuickView>
-#include <QVariantAnimation>
 #include <QTest>
+#include <QVariantAnimation>
 
 #include "ManualAnimationDriver.h"
 #include "selection/OverlayModel.h"
