@@ -11,6 +11,7 @@
 #include "platform/QtClock.h"
 #include "platform/WindowList.h"
 #include "platform/Workspace.h"
+#include "platform/linux/DbusControlService.h"
 #include "platform/linux/InfoFileBundle.h"
 #include "platform/linux/LinuxServices.h"
 #include "platform/linux/ReduceMotion.h"
@@ -29,10 +30,17 @@
 
 namespace {
 
+// What a start asks of the copy that already runs, by its command-line option.
+struct ControlOption {
+    QCommandLineOption option;
+    QString method;
+};
+
 // Builds the program over a desktop and runs the event loop; withTray puts its item in the
-// desktop's tray, drawnPill shows the pill and the accessibility guide on screen.
+// desktop's tray, drawnPill shows the pill and the accessibility guide on screen; control, when
+// given, is the program's object on the session bus.
 int run(QApplication& app, Platform platform, bool exitAfterLaunch, bool withTray, bool drawnPill,
-        WindowList* windowList = nullptr) {
+        WindowList* windowList = nullptr, DbusControlService* control = nullptr) {
     UserDefaults defaults(platform.paths.configHome() + QStringLiteral("/Voxlin"));
     Settings settings(defaults);
     HeadlessOverlayWindow headlessPill;
@@ -75,6 +83,21 @@ int run(QApplication& app, Platform platform, bool exitAfterLaunch, bool withTra
         tray->show();
     }
     AppDelegate& controller = application.controller();
+    if (control) {
+        QObject::connect(control, &DbusControlService::showMainWindowRequested, &controller,
+                         &AppDelegate::openMainWindow);
+        QObject::connect(control, &DbusControlService::startRequested, &controller,
+                         &AppDelegate::startDictation);
+        QObject::connect(control, &DbusControlService::stopRequested, &controller,
+                         &AppDelegate::stopDictation);
+        QObject::connect(control, &DbusControlService::cancelRequested, &controller,
+                         &AppDelegate::cancelDictation);
+        QObject::connect(control, &DbusControlService::toggleRequested, &controller,
+                         &AppDelegate::toggleDictation);
+        QObject::connect(
+            &controller, &AppDelegate::stateChanged, control,
+            [control](DictationState state) { control->setState(dictationStateName(state)); });
+    }
     platform.clock.post(&controller, [&] {
         controller.applicationDidFinishLaunching();
         if (exitAfterLaunch) {
@@ -102,9 +125,38 @@ int main(int argc, char** argv) {
         QStringLiteral("simulated-desktop"),
         QStringLiteral("Run on a simulated keyboard, clipboard and microphone (for working on "
                        "the program without a desktop)."));
+    const QCommandLineOption afterRestart(
+        QStringLiteral("after-restart"),
+        QStringLiteral("Wait until the running copy has quit, then take its place."));
+    const std::vector<ControlOption> controls{
+        {QCommandLineOption(QStringLiteral("show"),
+                            QStringLiteral("Show the main window of the running copy (what a "
+                                           "second start does anyway).")),
+         QStringLiteral("ShowMainWindow")},
+        {QCommandLineOption(QStringLiteral("start"), QStringLiteral("Start a dictation.")),
+         QStringLiteral("StartDictation")},
+        {QCommandLineOption(QStringLiteral("stop"),
+                            QStringLiteral("Stop the dictation and insert its text.")),
+         QStringLiteral("StopDictation")},
+        {QCommandLineOption(QStringLiteral("cancel"), QStringLiteral("Cancel the dictation.")),
+         QStringLiteral("CancelDictation")},
+        {QCommandLineOption(QStringLiteral("toggle"),
+                            QStringLiteral("Start a dictation, or stop the one that runs.")),
+         QStringLiteral("ToggleDictation")},
+    };
     parser.addOption(exitAfterLaunch);
     parser.addOption(simulated);
+    parser.addOption(afterRestart);
+    for (const auto& control : controls) {
+        parser.addOption(control.option);
+    }
     parser.process(app);
+    QString method = QStringLiteral("ShowMainWindow");
+    for (const auto& control : controls) {
+        if (parser.isSet(control.option)) {
+            method = control.method;
+        }
+    }
 
     QtClock clock;
     XdgPaths paths;
@@ -123,6 +175,26 @@ int main(int argc, char** argv) {
                             desktop.notifications, desktop.network, desktop.loginItem,
                             desktop.processes, bundle, paths},
                    parser.isSet(exitAfterLaunch), false, false);
+    }
+
+    // One copy per session: a second start hands its request to the first and leaves.
+    DbusControlService control;
+    switch (control.claim(parser.isSet(afterRestart))) {
+        case DbusControlService::Claim::running: {
+            const QString error = DbusControlService::call(method);
+            if (!error.isEmpty()) {
+                qCCritical(logGeneral).noquote()
+                    << "Voxlin is already running but did not answer:" << error;
+                return 1;
+            }
+            return 0;
+        }
+        case DbusControlService::Claim::unavailable:
+            qCWarning(logGeneral).noquote()
+                << "Voxlin: no session bus; a second start will not find this one.";
+            break;
+        case DbusControlService::Claim::owned:
+            break;
     }
 
     if (QGuiApplication::platformName() != QStringLiteral("xcb")) {
@@ -145,5 +217,5 @@ int main(int argc, char** argv) {
                         services.accessibility, services.audio, x11.workspace(), services.sounds,
                         services.notifications, services.network, services.loginItem,
                         services.processes, bundle, paths},
-               parser.isSet(exitAfterLaunch), true, true, &x11.windowList());
+               parser.isSet(exitAfterLaunch), true, true, &x11.windowList(), &control);
 }

@@ -21,12 +21,15 @@ AppDelegate::AppDelegate(Platform platform, Settings& settings, AppDelegateParts
       m_settings(settings),
       m_parts(parts),
       m_hotkey(platform.clock, platform.events, platform.workspace, settings),
+      m_insertions(parts.inserter),
       m_recordingStarted(platform.clock.now()),
       m_retry(platform, settings, parts) {
     // One lookup of the page a browser shows serves the menu and the hotkeys.
     m_hotkey.frontmostSiteHost = [this](const RunningApplication& app) {
         return siteHost ? siteHost(app) : std::optional<QString>();
     };
+    connect(&m_hotkey, &HotkeyMonitor::modifiersHeldChanged, &m_insertions,
+            &InsertionGate::setModifiersHeld);
     connect(&m_retry, &PendingRetry::transcribed, this, [this](const QString& text) {
         m_lastTranscript = text;
         m_parts.statusMenu.enableCopyLast();

@@ -10,7 +10,9 @@
 #include <optional>
 
 #include "AppDelegateParts.h"
+#include "DictationState.h"
 #include "HotkeyMonitor.h"
+#include "InsertionGate.h"
 #include "PendingRecordings.h"
 #include "PendingRetry.h"
 #include "Recording.h"
@@ -68,6 +70,15 @@ public:
     /// The user opened the application while it runs: with no window visible, shows the main
     /// window. Always true.
     bool applicationShouldHandleReopen(bool hasVisibleWindows);
+    /// Controls for key bindings and scripts. Start records as an Alt hold does (nothing while
+    /// a recording or a polish runs); stop finishes the recording as letting go does; cancel
+    /// drops it as Esc does; toggle starts when nothing records, else stops.
+    void startDictation();
+    void stopDictation();
+    void cancelDictation();
+    void toggleDictation();
+    DictationState state() const { return m_state; }
+
     /// Arms the access guide and opens the desktop's accessibility settings.
     void fixAccessibility();
     /// Asks for microphone access, or opens the desktop's microphone settings once the user
@@ -93,7 +104,12 @@ public:
     /// The folder of recordings saved for a later try.
     const PendingRecordings& pendingRecordings() const { return m_retry.recordings(); }
 
+signals:
+    void stateChanged(DictationState state);
+
 private:
+    void updateState();
+
     // Recording lifecycle.
     void startRecording();
     void cancelRecording();
@@ -112,10 +128,14 @@ private:
     };
     void finishRecording(bool promptMode);
     void reportEmpty(const Recording& recording);
+    /// serial: the recording's number, which decides whether the pipeline still owns the pill.
     QCoro::Task<> runPipeline(Recording recording, QString typed, bool promptMode,
-                              DictationSettings snapshot);
+                              DictationSettings snapshot, quint64 serial);
     void saveForLater(const Recording& recording, bool promptMode, const QString& typed,
-                      const Error& error);
+                      const Error& error, quint64 serial);
+    bool ownsPill(quint64 serial) const;
+    void hidePill(quint64 serial);
+    void showPipelineMessage(quint64 serial, const QString& message);
     static QString combine(const QString& typed, const QString& dictated);
 
     // Polisher wiring.
@@ -145,6 +165,7 @@ private:
     Settings& m_settings;
     AppDelegateParts m_parts;
     HotkeyMonitor m_hotkey;
+    InsertionGate m_insertions;
     std::unique_ptr<Timer> m_meterTimer;
     std::unique_ptr<Timer> m_permissionTimer;
     std::optional<QString> m_lastTranscript;
@@ -152,6 +173,12 @@ private:
     double m_recordingStarted = 0;
     bool m_hotkeyActive = false;
     QString m_typedWhileRecording;
+    /// Finished recordings whose text has not landed yet.
+    int m_pipelines = 0;
+    /// Counts the recordings started; a pipeline owns the pill only while its recording is
+    /// the newest one.
+    quint64 m_recordingSerial = 0;
+    DictationState m_state = DictationState::idle;
     PendingRetry m_retry;
     std::optional<DisableTarget> m_disableTarget;
 };

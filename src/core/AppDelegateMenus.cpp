@@ -86,9 +86,11 @@ void AppDelegate::copyLast() {
 void AppDelegate::restart() {
     // The executable goes in as the shell's $0, never into the command text, so no path can
     // change what the shell runs.
+    // The new copy waits until this one has let go of its bus name.
     m_platform.processes.startDetached(
-        QStringLiteral("/bin/sh"), {QStringLiteral("-c"), QStringLiteral("sleep 0.5; exec \"$0\""),
-                                    m_platform.bundle.executablePath()});
+        QStringLiteral("/bin/sh"),
+        {QStringLiteral("-c"), QStringLiteral("sleep 0.5; exec \"$0\" --after-restart"),
+         m_platform.bundle.executablePath()});
     quit();
 }
 

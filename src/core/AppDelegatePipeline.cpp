@@ -1,6 +1,7 @@
 // What becomes of a finished recording: transcription, rewriting, insertion, or saving it for
 // a later try.
 #include <QFile>
+#include <QScopeGuard>
 #include <cmath>
 
 #include "AppDelegate.h"
@@ -44,18 +45,21 @@ void AppDelegate::finishRecording(bool promptMode) {
         reportEmpty(*recording);
         QFile::remove(recording->path);
         m_parts.overlay.hide(0);
+        updateState();
         insertTyped();
         return;
     }
     m_parts.overlay.setWorking(QStringLiteral("Transcribing…"));
+    ++m_pipelines;
+    updateState();
     QString typed = std::exchange(m_typedWhileRecording, QString());
     DictationSettings snapshot{m_settings.languageCode(), m_settings.keywords(),
                                m_settings.cleanupModel(),
                                promptMode || m_settings.cleanupEnabled()};
     // The task starts on the next turn, so the hotkey is free again before any of its work.
     m_platform.clock.post(this, [this, recording = *recording, typed = std::move(typed), promptMode,
-                                 snapshot = std::move(snapshot)] {
-        runPipeline(recording, typed, promptMode, snapshot);
+                                 snapshot = std::move(snapshot), serial = m_recordingSerial] {
+        runPipeline(recording, typed, promptMode, snapshot, serial);
     });
 }
 
@@ -82,8 +86,14 @@ void AppDelegate::reportEmpty(const Recording& recording) {
 }
 
 QCoro::Task<> AppDelegate::runPipeline(Recording recording, QString typed, bool promptMode,
-                                       DictationSettings snapshot) {
+                                       DictationSettings snapshot, quint64 serial) {
     QPointer<AppDelegate> self(this);
+    const auto finished = qScopeGuard([self] {
+        if (self) {
+            --self->m_pipelines;
+            self->updateState();
+        }
+    });
     Result<QString> transcript = co_await m_parts.transcriber.transcribe(
         recording.path, snapshot.language, snapshot.terms,
         snapshot.cleanup ? std::optional<QString>(snapshot.model) : std::nullopt);
@@ -91,7 +101,7 @@ QCoro::Task<> AppDelegate::runPipeline(Recording recording, QString typed, bool 
         co_return;
     }
     if (!transcript) {
-        saveForLater(recording, promptMode, typed, transcript.error());
+        saveForLater(recording, promptMode, typed, transcript.error(), serial);
         co_return;
     }
     QFile::remove(recording.path);
@@ -102,15 +112,15 @@ QCoro::Task<> AppDelegate::runPipeline(Recording recording, QString typed, bool 
         m_parts.account.refresh();
     }
     if (text.isEmpty()) {
-        m_parts.overlay.hide(0);
+        hidePill(serial);
         if (!typed.isEmpty()) {
-            m_parts.inserter.insert(typed);
+            m_insertions.insert(typed);
         }
         co_return;
     }
 
     const std::optional<TextCleaner::Mode> mode = rewriteMode(promptMode, m_settings);
-    if (mode) {
+    if (mode && ownsPill(serial)) {
         m_parts.overlay.setWorking(*mode == TextCleaner::Mode::prompt
                                        ? QStringLiteral("Writing prompt…")
                                        : QStringLiteral("Polishing…"));
@@ -136,24 +146,38 @@ QCoro::Task<> AppDelegate::runPipeline(Recording recording, QString typed, bool 
         }
     }
 
-    m_parts.overlay.hide(0);
+    hidePill(serial);
     const QString combined = combine(typed, result);
     m_lastTranscript = combined;
     m_parts.statusMenu.enableCopyLast();
-    if (m_parts.inserter.insert(combined)) {
-        m_parts.events.dictationTyped(promptMode);
-    }
-    if (rewriteError) {
-        m_parts.overlay.showMessage((promptMode ? QStringLiteral("Inserted as spoken. ")
-                                                : QStringLiteral("Inserted unpolished. ")) +
-                                    rewriteError->description);
-    }
+    const std::optional<QString> rewriteNote =
+        rewriteError
+            ? std::optional<QString>((promptMode ? QStringLiteral("Inserted as spoken. ")
+                                                 : QStringLiteral("Inserted unpolished. ")) +
+                                     rewriteError->description)
+            : std::nullopt;
+    m_insertions.insert(combined, [self, promptMode, serial, rewriteNote](bool pasted) {
+        if (!self) {
+            return;
+        }
+        if (!pasted) {
+            // Never a silent loss: the text is still the last one, for the menu's copy.
+            self->showPipelineMessage(serial, QStringLiteral("Couldn't paste the text. Copy it "
+                                                             "with “Copy last transcription” "
+                                                             "in the menu."));
+            return;
+        }
+        self->m_parts.events.dictationTyped(promptMode);
+        if (rewriteNote) {
+            self->showPipelineMessage(serial, *rewriteNote);
+        }
+    });
 }
 
 void AppDelegate::saveForLater(const Recording& recording, bool promptMode, const QString& typed,
-                               const Error& error) {
+                               const Error& error, quint64 serial) {
     if (!typed.isEmpty()) {
-        m_parts.inserter.insert(typed);
+        m_insertions.insert(typed);
     }
     const bool saved = m_retry.recordings().save(recording.path, promptMode);
     const auto waiting = m_retry.recordings().all().size();
@@ -167,20 +191,38 @@ void AppDelegate::saveForLater(const Recording& recording, bool promptMode, cons
         // Deleting it would lose the dictation for good; where it is, it can still be found.
         qCWarning(logGeneral).noquote()
             << "Voxlin: couldn't save the recording for later; it stays at" << recording.path;
-        m_parts.overlay.showMessage(error.description);
+        showPipelineMessage(serial, error.description);
         return;
     }
     m_retry.showCount(waiting);
     // Asked now, so the notification of a later run needs no question.
     m_platform.notifications.requestAuthorization([](bool) {});
     if (error.is(Error::voxlinDomain, 401)) {
-        m_parts.overlay.showMessage(error.description +
-                                    QStringLiteral(" Your recording is saved."));
+        showPipelineMessage(serial,
+                            error.description + QStringLiteral(" Your recording is saved."));
         refreshAndShowAccount();
         return;
     }
-    m_parts.overlay.showMessage(
+    showPipelineMessage(
+        serial,
         QStringLiteral("Saved for later, will transcribe when back online. ") + error.description);
+}
+
+bool AppDelegate::ownsPill(quint64 serial) const {
+    return serial == m_recordingSerial;
+}
+
+void AppDelegate::hidePill(quint64 serial) {
+    if (ownsPill(serial)) {
+        m_parts.overlay.hide(0);
+    }
+}
+
+void AppDelegate::showPipelineMessage(quint64 serial, const QString& message) {
+    // A later recording keeps its pill; an older dictation's news shows only when none runs.
+    if (ownsPill(serial) || !m_isRecording) {
+        m_parts.overlay.showMessage(message);
+    }
 }
 
 QString AppDelegate::combine(const QString& typed, const QString& dictated) {

@@ -28,15 +28,23 @@ void AppDelegate::setUpPolisher() {
             self->refreshAndShowAccount();
         }
     };
+    polisher.onFinished = [self] {
+        if (self) {
+            self->updateState();
+        }
+    };
     m_hotkey.onPolishStart = [self](bool promptMode) {
         if (!self || self->m_isRecording) {
             return false;
         }
-        return self->m_parts.polisher.start(promptMode);
+        const bool started = self->m_parts.polisher.start(promptMode);
+        self->updateState();
+        return started;
     };
     m_hotkey.onPolishEnd = [self] {
         if (self) {
             self->m_parts.polisher.cancel();
+            self->updateState();
         }
     };
 }

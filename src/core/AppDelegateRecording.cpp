@@ -66,15 +66,18 @@ void AppDelegate::startRecording() {
         return;
     }
     m_isRecording = true;
+    ++m_recordingSerial;
     m_retry.setRecording(true);
     m_recordingStarted = m_platform.clock.now();
     m_parts.keystrokes.start();
+    m_insertions.setKeyboardCaught(true);
     playSound(QStringLiteral("Tink"));
     const bool promptMode = m_hotkey.promptMode();
     setIcon(true, promptMode);
     m_parts.overlay.show(promptMode);
     m_meterTimer = m_platform.clock.repeating(
         1.0 / 24, this, [this] { m_parts.overlay.pushLevel(m_parts.recorder.level()); });
+    updateState();
 }
 
 void AppDelegate::setPromptMode(bool on) {
@@ -86,6 +89,7 @@ void AppDelegate::setPromptMode(bool on) {
         m_parts.overlay.setPromptMode(on);
         setIcon(true, on);
     }
+    updateState();
 }
 
 std::optional<Recording> AppDelegate::stopRecorder() {
@@ -97,7 +101,47 @@ std::optional<Recording> AppDelegate::stopRecorder() {
     m_isRecording = false;
     m_retry.setRecording(false);
     m_typedWhileRecording = m_parts.keystrokes.stop();
+    // What earlier dictations could not paste while the keyboard was caught goes out now,
+    // ahead of this one's text.
+    m_insertions.setKeyboardCaught(false);
     return m_parts.recorder.stop();
+}
+
+void AppDelegate::startDictation() {
+    if (!m_isRecording) {
+        startRecording();
+    }
+}
+
+void AppDelegate::stopDictation() {
+    finishRecording(m_hotkey.promptMode());
+}
+
+void AppDelegate::cancelDictation() {
+    cancelRecording();
+}
+
+void AppDelegate::toggleDictation() {
+    if (m_isRecording) {
+        stopDictation();
+    } else {
+        startDictation();
+    }
+}
+
+void AppDelegate::updateState() {
+    DictationState state = DictationState::idle;
+    if (m_isRecording) {
+        state = m_hotkey.promptMode() ? DictationState::prompt : DictationState::recording;
+    } else if (m_parts.polisher.isRunning()) {
+        state = DictationState::polishing;
+    } else if (m_pipelines > 0) {
+        state = DictationState::working;
+    }
+    if (state != m_state) {
+        m_state = state;
+        emit stateChanged(state);
+    }
 }
 
 void AppDelegate::cancelRecording() {
@@ -107,12 +151,12 @@ void AppDelegate::cancelRecording() {
     }
     QFile::remove(recording->path);
     m_parts.overlay.hide(0);
+    updateState();
     insertTyped();
 }
 
 void AppDelegate::insertTyped() {
     if (!m_typedWhileRecording.isEmpty()) {
-        m_parts.inserter.insert(m_typedWhileRecording);
-        m_typedWhileRecording.clear();
+        m_insertions.insert(std::exchange(m_typedWhileRecording, QString()));
     }
 }

@@ -92,6 +92,10 @@ void HotkeyMonitor::handleKeyDown(const InputEvent& event) {
 }
 
 void HotkeyMonitor::handleFlagsChanged(std::uint64_t flags) {
+    if (const bool held = (flags & hotkeyModifierMask) != 0; held != m_modifiersHeld) {
+        m_modifiersHeld = held;
+        emit modifiersHeldChanged(held);
+    }
     const bool shift = (flags & ModifierFlag::Shift) != 0;
     const bool shiftPressed = shift && !m_shiftDown;
     m_shiftDown = shift;

@@ -55,10 +55,16 @@ public:
     /// The current prompt mode; follows Shift whenever a hotkey is held.
     bool promptMode() const { return m_promptMode; }
 
+    /// True while Alt, Ctrl or Super is down: a paste posted now would be another shortcut.
+    bool modifiersHeld() const { return m_modifiersHeld; }
+
     /// Installs the global and the local monitor, replacing any installed before.
     void start();
     /// Removes the monitors and cancels a running hold delay.
     void stop();
+
+signals:
+    void modifiersHeldChanged(bool held);
 
 private:
     enum class Key { option, control };
@@ -86,6 +92,7 @@ private:
     std::unique_ptr<Timer> m_pendingTimer;
     std::optional<Key> m_held;
     bool m_shiftDown = false;
+    bool m_modifiersHeld = false;
     bool m_recording = false;
     bool m_polishing = false;
     /// Monotonic seconds when prompt mode last went from on to off; none while it is on.

@@ -74,6 +74,9 @@ bool TextInserter::insert(const QString& text) {
     }
     if (!failure.isEmpty()) {
         recordFailure(failure, text);
+        if (written) {
+            return false;  // the text stays where the user can paste it by hand
+        }
     }
 
     Restore& pending = m_restores.emplace_back();

@@ -31,7 +31,8 @@ public:
 
     /// Pastes the text into the focused application. True when the clipboard took the text,
     /// the chord was posted and we may post keys; it does not prove the target took the
-    /// paste. A failure records "text insertion failed" with its reason.
+    /// paste. A failure records "text insertion failed" with its reason; a text that went on
+    /// the clipboard but could not be pasted stays there.
     bool insert(const QString& text) override;
     /// Posts the paste or copy chord, marked as ours; false when it could not be posted.
     bool press(KeySynthesizer::Chord chord);

@@ -116,6 +116,7 @@ QCoro::Task<> SelectionPolisher::run(CancelToken job) {
         m_job.reset();
         m_request.reset();
         m_pillShown = false;
+        onFinished();
     }
 }
 

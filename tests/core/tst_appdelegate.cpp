@@ -110,12 +110,14 @@ private slots:
         f.log.clear();
         f.desktop.tapKey(KeyCode::Escape);
         QCOMPARE(f.log, (QStringList{"menu.icon mic", "keystrokes.stop", "recorder.stop",
-                                     "overlay.hide 0", "insert typed"}));
+                                     "overlay.hide 0"}));
         QVERIFY(!QFile::exists(path));
         QCOMPARE(f.desktop.sounds.names(), QStringList{"Tink"});
+        // The keys are typed back once Alt is up: with it down, the paste would be another
+        // shortcut.
         f.log.clear();
         f.desktop.release(ModifierFlag::Option);
-        QCOMPARE(f.log, QStringList{});
+        QCOMPARE(f.log, QStringList{"insert typed"});
     }
 
     void escapeFromTheKeystrokeCatcherCancelsToo() {

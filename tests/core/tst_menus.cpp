@@ -154,7 +154,7 @@ private slots:
         QCOMPARE(f.desktop.processes.launches.size(), 1);
         const auto launch = f.desktop.processes.launches.first();
         QCOMPARE(launch.program, "/bin/sh");
-        QCOMPARE(launch.arguments, (QStringList{"-c", "sleep 0.5; exec \"$0\"",
+        QCOMPARE(launch.arguments, (QStringList{"-c", "sleep 0.5; exec \"$0\" --after-restart",
                                                 "/opt/My \"Apps\"/voxlin; rm -rf ~"}));
         QVERIFY(launch.detached);
         QCOMPARE(f.desktop.processes.terminatedWith, 0);

@@ -1,4 +1,5 @@
 #include <QRegularExpression>
+#include <QSignalSpy>
 #include <QTest>
 
 #include "ErrorPrinting.h"
@@ -162,6 +163,21 @@ private slots:
         QCOMPARE(f.log.indexOf("overlay.message " + message), f.log.size() - 1);
     }
 
+    void aTextThatCouldNotBePastedIsKeptAndReported() {
+        ScenarioFixture f;
+        f.defaults.setValue("cleanupEnabled", false);
+        f.launch();
+        f.answer("kept for the user");
+        f.desktop.keys.refuse = true;
+        f.dictate();
+        QCOMPARE(f.desktop.focusedText, QString());
+        QCOMPARE(f.controller.lastTranscript(), std::optional<QString>("kept for the user"));
+        QCOMPARE(f.messages(), QStringList{"Couldn't paste the text. Copy it with “Copy last "
+                                           "transcription” in the menu."});
+        f.desktop.advance(1);
+        QCOMPARE(f.desktop.pasteboard.string(), std::optional<QString>("kept for the user"));
+    }
+
     void emptyRecordingsAreThrownAway_data() {
         QTest::addColumn<double>("amplitude");
         QTest::addColumn<double>("seconds");  // of audio
@@ -224,9 +240,12 @@ private slots:
         f.speak(1.0);
         f.desktop.tapKey(KeyCode::Escape);
         QVERIFY(!f.controller.isRecording());
+        // Alt is still down, however long: the keys are typed back once it goes up.
+        f.desktop.advance(5);
+        QCOMPARE(f.desktop.focusedText, QString());
         f.release();
-        f.desktop.advance(1);
         QCOMPARE(f.desktop.focusedText, QString("ab"));
+        f.desktop.advance(1);
         QVERIFY(f.temporaryFiles().isEmpty());
         QVERIFY(f.service.requests().isEmpty());
         QCOMPARE(f.desktop.sounds.names(), QStringList{"Tink"});
@@ -242,20 +261,62 @@ private slots:
         f.startDictation();
         f.speak(1.0);
         f.release();
-        // The second recording runs while the first is being transcribed, and the first
-        // lands in the middle of it.
+        // The second recording runs while the first is being transcribed. The first text is
+        // ready in the middle of it, while the keyboard is caught and Alt is down, where no
+        // paste could land: it waits and lands when the user lets go, ahead of the second.
         f.startDictation();
         QVERIFY(f.controller.isRecording());
+        f.log.clear();
         f.speak(1.0);
         QCOMPARE(f.desktop.focusedText, QString());
         f.speak(1.0);
-        QCOMPARE(f.desktop.focusedText, QString("one"));
+        QCOMPARE(f.controller.lastTranscript(), std::optional<QString>("one"));
+        QCOMPARE(f.desktop.focusedText, QString());
+        QVERIFY(f.desktop.keys.posted.isEmpty());
         QVERIFY(f.controller.isRecording());
+        // The pill stays the second recording's: the first dictation neither hid nor replaced
+        // it.
+        QVERIFY2(!f.log.filter(QRegularExpression("^overlay\\.(hide|working|message)")).size(),
+                 qPrintable(f.log.join(", ")));
+        QCOMPARE(f.controller.state(), DictationState::recording);
         f.release();
+        QCOMPARE(f.desktop.focusedText, QString("one"));
+        QCOMPARE(f.controller.state(), DictationState::working);
         f.desktop.advance(2);
+        QCOMPARE(f.controller.state(), DictationState::idle);
         QCOMPARE(f.desktop.focusedText, QString("onetwo"));
         QCOMPARE(f.controller.lastTranscript(), std::optional<QString>("two"));
         QCOMPARE(f.requestPaths(), (QStringList{"/transcribe", "/transcribe"}));
+        QVERIFY(f.temporaryFiles().isEmpty());
+    }
+
+    void controlsDictateWithoutAHold() {
+        ScenarioFixture f;
+        f.defaults.setValue("cleanupEnabled", false);
+        f.launch();
+        QSignalSpy states(&f.controller, &AppDelegate::stateChanged);
+        f.answer("by key binding");
+        f.controller.toggleDictation();
+        QVERIFY(f.controller.isRecording());
+        f.controller.startDictation();  // already recording: nothing more
+        f.speak(1.0);
+        f.controller.toggleDictation();
+        QVERIFY(!f.controller.isRecording());
+        f.desktop.advance(1);
+        QCOMPARE(f.desktop.focusedText, QString("by key binding"));
+        QCOMPARE(states.size(), 3);
+        QCOMPARE(states.at(0).at(0).value<DictationState>(), DictationState::recording);
+        QCOMPARE(states.at(1).at(0).value<DictationState>(), DictationState::working);
+        QCOMPARE(states.at(2).at(0).value<DictationState>(), DictationState::idle);
+
+        // Cancel throws the recording away; stop with nothing recording does nothing.
+        f.controller.startDictation();
+        f.speak(1.0);
+        f.controller.cancelDictation();
+        f.controller.stopDictation();
+        f.desktop.advance(1);
+        QCOMPARE(f.controller.state(), DictationState::idle);
+        QCOMPARE(f.requestPaths(), QStringList{"/transcribe"});
         QVERIFY(f.temporaryFiles().isEmpty());
     }
 

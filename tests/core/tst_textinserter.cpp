@@ -98,16 +98,18 @@ private slots:
         QTest::addColumn<bool>("chordFails");
         QTest::addColumn<bool>("trusted");
         QTest::addColumn<QString>("reason");
-        QTest::newRow("clipboard write fails") << true << false << true << "clipboard";
-        QTest::newRow("chord not posted") << false << true << true << "keystroke";
-        QTest::newRow("no accessibility") << false << false << false << "no_accessibility";
-        QTest::newRow("the first failure wins") << true << true << false << "clipboard";
+        QTest::addColumn<bool>("textStays");
+        QTest::newRow("clipboard write fails") << true << false << true << "clipboard" << false;
+        QTest::newRow("chord not posted") << false << true << true << "keystroke" << true;
+        QTest::newRow("no accessibility") << false << false << false << "no_accessibility" << true;
+        QTest::newRow("the first failure wins") << true << true << false << "clipboard" << false;
     }
     void failuresAreReportedWithTheirReason() {
         QFETCH(bool, writeFails);
         QFETCH(bool, chordFails);
         QFETCH(bool, trusted);
         QFETCH(QString, reason);
+        QFETCH(bool, textStays);
         Fixture f;
         f.desktop.pasteboard.copyFromOtherApplication(Items{richText});
         f.desktop.pasteboard.refuseWrites = writeFails;
@@ -120,10 +122,11 @@ private slots:
         QCOMPARE(f.events.recorded[0].second,
                  (AppEventProperties{{"reason", reason}, {"characters", 5.0}}));
 
-        // The clipboard comes back either way.
+        // A text that could not be pasted stays for the user to paste by hand; else the
+        // clipboard comes back.
         f.desktop.pasteboard.refuseWrites = false;
         f.desktop.advance(0.6);
-        QCOMPARE(f.clipboard(), Items{richText});
+        QCOMPARE(f.clipboard(), textStays ? marked(dictated) : Items{richText});
     }
 
     void aRestoreOutlivingTheInserterDoesNothing() {

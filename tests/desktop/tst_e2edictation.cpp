@@ -200,6 +200,42 @@ private slots:
         QCOMPARE(cleanupText(stack.proxy()->last("POST", "/cleanup")), QStringLiteral("fox"));
         QCOMPARE(stack.served(QStringLiteral("POST /transcribe 200")), uploads);
     }
+
+    void aSecondStartShowsTheFirstAndLeaves() {
+        const QString pid = QString::number(stack.application()->pid());
+        const auto windows = DesktopApps::waitForWindows(
+            {QStringLiteral("--pid"), pid, QStringLiteral("--name"), QStringLiteral("^Voxlin$")});
+        QVERIFY(!windows.isEmpty());
+        const QString window = QString::number(windows.first());
+        QVERIFY(xdotool({QStringLiteral("windowminimize"), QStringLiteral("--sync"), window}));
+        QCOMPARE(DesktopApps::windowInfo(windows.first(), QStringLiteral("Map State")),
+                 QStringLiteral("IsUnMapped"));
+
+        QCOMPARE(stack.startAgain({}), std::optional<int>(0));
+        QTRY_COMPARE_WITH_TIMEOUT(
+            DesktopApps::windowInfo(windows.first(), QStringLiteral("Map State")),
+            QStringLiteral("IsViewable"), wait);
+        QVERIFY(stack.application()->isRunning());
+    }
+
+    void commandLineOptionsControlTheRunningCopy() {
+        stack.scriptTranscription(QStringLiteral("Dictated by a key binding"));
+        stack.scriptRewrite(QStringLiteral("Dictated by a key binding."));
+        QVERIFY(DesktopApps::focus(editor->window));
+        QCOMPARE(stack.startAgain({QStringLiteral("--toggle")}), std::optional<int>(0));
+        QVERIFY(QTest::qWaitFor([] { return E2eStack::isRecording(); }, wait));
+        QVERIFY(E2eStack::play(speechFile));
+        QCOMPARE(stack.startAgain({QStringLiteral("--toggle")}), std::optional<int>(0));
+        QTRY_COMPARE_WITH_TIMEOUT(text(), QStringLiteral("Dictated by a key binding."), wait);
+
+        // A cancelled one sends nothing.
+        const qsizetype uploads = stack.served(QStringLiteral("POST /transcribe 200"));
+        QCOMPARE(stack.startAgain({QStringLiteral("--start")}), std::optional<int>(0));
+        QVERIFY(QTest::qWaitFor([] { return E2eStack::isRecording(); }, wait));
+        QCOMPARE(stack.startAgain({QStringLiteral("--cancel")}), std::optional<int>(0));
+        QVERIFY(QTest::qWaitFor([] { return !E2eStack::isRecording(); }, wait));
+        QCOMPARE(stack.served(QStringLiteral("POST /transcribe 200")), uploads);
+    }
 };
 
 QTEST_MAIN(E2eDictationTest)

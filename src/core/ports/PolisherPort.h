@@ -30,4 +30,7 @@ public:
     };
     std::function<void(const Error& error)> onFailure = [](const Error&) {
     };
+    /// The job ended, however it ended.
+    std::function<void()> onFinished = [] {
+    };
 };

@@ -90,7 +90,15 @@ void SimDesktop::onChord(KeySynthesizer::Chord chord) {
     event.keyCode = chord == KeySynthesizer::Chord::Paste ? KeyCode::V : KeyCode::C;
     event.modifierFlags = m_flags | ModifierFlag::Command;
     event.sourceUserData = KeyEventMarker::value;
+    if (tap.isEnabled()) {
+        // The catcher holds the keyboard as an active grab does: our keys go to it too.
+        tap.intercept(event);
+        return;
+    }
     route(event);
+    if (m_flags & ModifierFlag::Option) {
+        return;  // with Alt held the chord is another shortcut, which editors ignore
+    }
     if (chord == KeySynthesizer::Chord::Paste) {
         paste(pasteboard.string().value_or(QString()));
     } else if (copyWorks && !selectedText.isEmpty()) {

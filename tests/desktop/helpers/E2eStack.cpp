@@ -153,6 +153,20 @@ void E2eStack::stopApplication() {
     m_application.reset();
 }
 
+std::optional<int> E2eStack::startAgain(const QStringList& arguments) {
+    QProcess second;
+    second.setProcessChannelMode(QProcess::ForwardedChannels);
+    second.start(m_programs.application, arguments);
+    // The event loop runs meanwhile: the first copy may be this process's neighbour on the bus.
+    if (!QTest::qWaitFor([&] { return second.state() == QProcess::NotRunning; }, startBound)) {
+        second.kill();
+        second.waitForFinished();
+        return std::nullopt;
+    }
+    return second.exitStatus() == QProcess::NormalExit ? std::optional<int>(second.exitCode())
+                                                       : std::nullopt;
+}
+
 void E2eStack::scriptTranscription(const QString& text) {
     writeFile(scratchPath(QStringLiteral("transcripts.json")), answers(text));
 }

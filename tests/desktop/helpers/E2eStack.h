@@ -37,6 +37,9 @@ public:
     QString startApplication();
     /// Stops the application by its pid.
     void stopApplication();
+    /// Starts the application once more with the arguments, as the user would while it runs,
+    /// and returns its exit code once it has ended; none when it did not end in time.
+    std::optional<int> startAgain(const QStringList& arguments);
     HelperProcess* application() const { return m_application.get(); }
     /// Milliseconds from the last application start until its hotkeys were ready.
     qint64 hotkeysReadyMs() const { return m_hotkeysReadyMs; }
