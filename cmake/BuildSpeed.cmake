@@ -36,6 +36,12 @@ set(voxlin_pch_headers
   <QStringList> <QUrl> <QVariant> <qcorotask.h> <algorithm> <functional> <memory> <optional>
   <vector>)
 
+# GCC collects its garbage less often with a larger heap before the first collection: a few
+# percent of every compile, for memory that a build machine has.
+if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
+  add_compile_options(--param=ggc-min-expand=100 --param=ggc-min-heapsize=262144)
+endif()
+
 if(VOXLIN_PCH)
   # A precompiled header fits only files compiled with the same macros that its headers test;
   # -pthread (which some pkg-config flags add) defines one of them, so every file gets it.
@@ -157,4 +163,38 @@ function(voxlin_reuse_precompiled_headers dir)
   foreach(subdirectory IN LISTS subdirectories)
     voxlin_reuse_precompiled_headers(${subdirectory})
   endforeach()
+endfunction()
+
+# A test or benchmark program whose Qt classes all sit in its one source file, which includes
+# "<name>.moc": a plain moc run makes that file. AUTOMOC's step costs much more per program (a
+# CMake process, and a compiler run for the predefined macros), and the file it leaves to
+# compile is empty. Programs with other moc-relevant sources keep AUTOMOC.
+function(voxlin_moc_program target)
+  get_target_property(sources ${target} SOURCES)
+  list(GET sources 0 main)
+  get_filename_component(main ${main} ABSOLUTE)
+  get_filename_component(stem ${main} NAME_WE)
+  file(STRINGS ${main} includes_moc REGEX "^#include \"${stem}\\.moc\"")
+  if(NOT includes_moc)
+    return()
+  endif()
+  list(REMOVE_AT sources 0)
+  foreach(source IN LISTS sources)
+    get_filename_component(source ${source} ABSOLUTE)
+    file(STRINGS ${source} meta REGEX "Q_OBJECT|Q_GADGET|Q_NAMESPACE")
+    if(meta)
+      return()
+    endif()
+  endforeach()
+  set(dir ${CMAKE_CURRENT_BINARY_DIR}/${target}_moc)
+  add_custom_command(OUTPUT ${dir}/${stem}.moc
+    COMMAND ${CMAKE_COMMAND} -E make_directory ${dir}
+    COMMAND Qt6::moc ${main} -o ${dir}/${stem}.moc
+    DEPENDS ${main} Qt6::moc
+    COMMENT "Moc for ${target}"
+    VERBATIM)
+  set_source_files_properties(${dir}/${stem}.moc PROPERTIES HEADER_FILE_ONLY ON)
+  target_sources(${target} PRIVATE ${dir}/${stem}.moc)
+  target_include_directories(${target} PRIVATE ${dir})
+  set_target_properties(${target} PROPERTIES AUTOMOC OFF)
 endfunction()

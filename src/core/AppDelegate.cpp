@@ -74,6 +74,11 @@ void AppDelegate::applicationDidFinishLaunching() {
             self->cancelRecording();
         }
     };
+    m_parts.keystrokes.onDesktopShortcut = [self] {
+        if (self) {
+            self->yieldToDesktop();
+        }
+    };
     setUpPolisher();
     requestPermissions();
 

@@ -155,6 +155,17 @@ void AppDelegate::cancelRecording() {
     insertTyped();
 }
 
+void AppDelegate::yieldToDesktop() {
+    auto recording = stopRecorder();
+    if (!recording) {
+        return;
+    }
+    QFile::remove(recording->path);
+    m_typedWhileRecording.clear();
+    m_parts.overlay.hide(0);
+    updateState();
+}
+
 void AppDelegate::insertTyped() {
     if (!m_typedWhileRecording.isEmpty()) {
         m_insertions.insert(std::exchange(m_typedWhileRecording, QString()));

@@ -3,6 +3,7 @@
 #include <QPointer>
 #include <QTextBoundaryFinder>
 
+#include "DesktopShortcuts.h"
 #include "platform/KeystrokeTap.h"
 #include "platform/Log.h"
 
@@ -74,6 +75,16 @@ bool KeystrokeCatcher::handleKeyDown(const InputEvent& event) {
         (event.modifierFlags & (ModifierFlag::Command | ModifierFlag::Control)) != 0;
     if (!m_active || shortcut) {
         return false;
+    }
+    if (DesktopShortcuts::contains(event) && !event.isAutoRepeat) {
+        // The desktop's shortcut wins over the recording: the key goes on to the window
+        // manager, whose own grab ours had pre-empted.
+        qCInfo(logKeys) << "desktop shortcut pressed while recording";
+        m_active = false;
+        m_buffer.clear();
+        m_tap.passToDesktop(event);
+        onDesktopShortcut();
+        return true;
     }
     if (event.isAutoRepeat && !m_heldKeys.contains(event.keyCode)) {
         // WORKAROUND: a keyboard grab hands us the repeats of a key held since before the

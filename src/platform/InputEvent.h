@@ -56,6 +56,19 @@ constexpr int RightShift = 60;
 constexpr int RightOption = 61;
 constexpr int RightControl = 62;
 constexpr int KeypadEnter = 76;
+constexpr int Grave = 50;
+constexpr int F1 = 122;
+constexpr int F2 = 120;
+constexpr int F3 = 99;
+constexpr int F4 = 118;
+constexpr int F5 = 96;
+constexpr int F6 = 97;
+constexpr int F7 = 98;
+constexpr int F8 = 100;
+constexpr int F9 = 101;
+constexpr int F10 = 109;
+constexpr int F11 = 103;
+constexpr int F12 = 111;
 }  // namespace KeyCode
 
 // Phase of a scroll's coasting after the user lifted the fingers.
@@ -72,6 +85,8 @@ struct InputEvent {
     MomentumPhase momentumPhase = MomentumPhase::None;
     /// The event source's user data; our own synthetic keys carry KeyEventMarker::value.
     std::uint32_t sourceUserData = 0;
+    /// The desktop's own number for the key (an X keycode), for playing it again.
+    std::uint32_t nativeKeyCode = 0;
 };
 
 namespace KeyEventMarker {

@@ -19,4 +19,8 @@ public:
     virtual bool setEnabled(bool enabled) = 0;
     /// True while keys are being caught.
     virtual bool isEnabled() const = 0;
+    /// Stops catching and plays the caught key down again to the desktop, with the modifiers
+    /// the user still holds, so that the desktop's own shortcut for it acts as if we had never
+    /// caught it.
+    virtual void passToDesktop(const InputEvent& event) = 0;
 };

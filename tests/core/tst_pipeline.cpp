@@ -251,6 +251,38 @@ private slots:
         QCOMPARE(f.desktop.sounds.names(), QStringList{"Tink"});
     }
 
+    void aDesktopShortcutWinsOverTheRecording_data() {
+        QTest::addColumn<double>("held");  // before Tab, from the press of Alt
+        QTest::addColumn<bool>("recorded");
+        QTest::newRow("quick Alt+Tab") << 0.05 << false;
+        QTest::newRow("Alt held a while first") << 0.6 << true;
+    }
+    void aDesktopShortcutWinsOverTheRecording() {
+        QFETCH(double, held);
+        QFETCH(bool, recorded);
+        ScenarioFixture f;
+        f.launch();
+        f.desktop.press(ModifierFlag::Option);
+        f.desktop.audio.feedTone(0.5, held);
+        f.desktop.advance(held);
+        QCOMPARE(f.controller.isRecording(), recorded);
+        f.desktop.tapKey(KeyCode::Tab, "\t");
+        // The window manager got its Alt+Tab; the recording ended as if never started.
+        QCOMPARE(f.desktop.shortcutsActed.size(), 1);
+        QVERIFY(!f.controller.isRecording());
+        QVERIFY(!f.desktop.tap.isEnabled());
+        f.desktop.advance(1);
+        f.release();
+        f.desktop.advance(1);
+        QCOMPARE(f.desktop.focusedText, QString());
+        QVERIFY(f.desktop.keys.posted.isEmpty());
+        QVERIFY(f.service.requests().isEmpty());
+        QVERIFY(f.temporaryFiles().isEmpty());
+        QVERIFY(f.messages().isEmpty());
+        QCOMPARE(f.desktop.sounds.names(), recorded ? QStringList{"Tink"} : QStringList{});
+        QCOMPARE(f.controller.state(), DictationState::idle);
+    }
+
     void dictationsOverlap() {
         ScenarioFixture f;
         f.defaults.setValue("cleanupEnabled", false);

@@ -201,6 +201,33 @@ private slots:
         QCOMPARE(stack.served(QStringLiteral("POST /transcribe 200")), uploads);
     }
 
+    void altTabAfterALongerHoldSwitchesWindows() {
+        // A window to switch to, active just before the editor.
+        const auto terminal = apps.startXterm();
+        QVERIFY(terminal);
+        QVERIFY(DesktopApps::focus(terminal->window));
+        QVERIFY(DesktopApps::focus(editor->window));
+        const qsizetype uploads = stack.served(QStringLiteral("POST /transcribe 200"));
+
+        // Alt held past the hold delay: the recording has begun, and holds the keyboard.
+        const QString replayed = QStringLiteral("voxlin.keys: desktop shortcut played again");
+        const qsizetype logged = stack.application()->lines().size();
+        QVERIFY(xdotool({QStringLiteral("keydown"), QStringLiteral("Alt_L")}));
+        const bool recording = QTest::qWaitFor([] { return E2eStack::isRecording(); }, wait);
+        QVERIFY(xdotool({QStringLiteral("key"), QStringLiteral("Tab")}));
+        const bool stopped = QTest::qWaitFor([] { return !E2eStack::isRecording(); }, wait);
+        const bool passed = !stack.application()->waitForLine(replayed, wait, logged).isEmpty();
+        QVERIFY(xdotool({QStringLiteral("keyup"), QStringLiteral("Alt_L")}));
+        QVERIFY(recording);
+        QVERIFY(stopped);
+        QVERIFY(passed);
+        QTRY_VERIFY_WITH_TIMEOUT(DesktopApps::focusedWindow() != editor->window, wait);
+        // Nothing reached the editor (no stray tab) and nothing was sent.
+        QVERIFY(DesktopApps::focus(editor->window));
+        QCOMPARE(text(), QString());
+        QCOMPARE(stack.served(QStringLiteral("POST /transcribe 200")), uploads);
+    }
+
     void aSecondStartShowsTheFirstAndLeaves() {
         const QString pid = QString::number(stack.application()->pid());
         const auto windows = DesktopApps::waitForWindows(

@@ -18,4 +18,8 @@ public:
     /// Called when Esc is caught.
     std::function<void()> onEscape = [] {
     };
+    /// Called when a desktop shortcut (Alt+Tab...) was pressed: catching has stopped and the
+    /// key went on to the desktop.
+    std::function<void()> onDesktopShortcut = [] {
+    };
 };

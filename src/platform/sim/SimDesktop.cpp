@@ -4,6 +4,10 @@ SimDesktop::SimDesktop() {
     keys.onPosted = [this](KeySynthesizer::Chord chord) {
         onChord(chord);
     };
+    tap.onPassed = [this](InputEvent event) {
+        event.sourceUserData = KeyEventMarker::value;  // played again by us
+        deliverToField(event);
+    };
 }
 
 Platform SimDesktop::platform() {
@@ -30,13 +34,26 @@ void SimDesktop::keyDown(int keyCode, const QString& characters, bool autoRepeat
     if (tap.intercept(event)) {
         return;
     }
-    route(event);
-    const bool shortcut = (m_flags & (ModifierFlag::Control | ModifierFlag::Command)) != 0;
+    deliverToField(event);
+}
+
+void SimDesktop::deliverToField(const InputEvent& event) {
+    const QPair<std::uint64_t, int> chord{
+        event.modifierFlags & (ModifierFlag::Option | ModifierFlag::Control |
+                               ModifierFlag::Command | ModifierFlag::Shift),
+        event.keyCode};
+    route(event);  // the monitors see every key, as raw events do
+    if (desktopShortcuts.contains(chord)) {
+        shortcutsActed.append(chord);
+        return;  // the window manager's grab takes it before any application
+    }
+    const bool shortcut =
+        (event.modifierFlags & (ModifierFlag::Control | ModifierFlag::Command)) != 0;
     if (!shortcut && !workspace.isSelfFrontmost()) {
-        if (keyCode == KeyCode::Delete) {
+        if (event.keyCode == KeyCode::Delete) {
             focusedText.chop(1);
         } else {
-            focusedText += characters;
+            focusedText += event.characters;
         }
     }
 }

@@ -76,10 +76,17 @@ public:
     QString selectedText;
     /// When false the focused application ignores the copy chord.
     bool copyWorks = true;
+    /// The window manager's shortcuts, as modifier flags and key: pressed while the keyboard
+    /// is not caught, they act (and are written to shortcutsActed) instead of reaching the
+    /// field; an active catch pre-empts them, as an active grab does a passive one.
+    QList<QPair<std::uint64_t, int>> desktopShortcuts{{ModifierFlag::Option, KeyCode::Tab}};
+    QList<QPair<std::uint64_t, int>> shortcutsActed;
 
 private:
     void route(const InputEvent& event);
     void onChord(KeySynthesizer::Chord chord);
+    /// A key that reached the focused application with the current modifiers.
+    void deliverToField(const InputEvent& event);
     void paste(const QString& text);
 
     std::uint64_t m_flags = 0;

@@ -17,6 +17,13 @@ bool SimKeystrokeTap::setEnabled(bool enabled) {
     return true;
 }
 
+void SimKeystrokeTap::passToDesktop(const InputEvent& event) {
+    m_enabled = false;
+    if (onPassed) {
+        onPassed(event);
+    }
+}
+
 bool SimKeystrokeTap::intercept(const InputEvent& event) {
     if (!m_enabled || !m_handler) {
         return false;

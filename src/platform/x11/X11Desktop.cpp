@@ -18,7 +18,11 @@ X11Desktop::X11Desktop(Clock& clock)
       m_keys(std::make_unique<X11KeySynthesizer>(clock, *m_ledger, *m_primary)),
       m_pasteboard(std::make_unique<X11Pasteboard>()),
       m_workspace(std::make_unique<X11Workspace>()),
-      m_windowList(std::make_unique<X11WindowList>()) {}
+      m_windowList(std::make_unique<X11WindowList>()) {
+    m_tap->setKeyReplay([keys = m_keys.get()](std::uint32_t keycode) {
+        return keys->postKey(static_cast<xcb_keycode_t>(keycode));
+    });
+}
 
 X11Desktop::~X11Desktop() = default;
 

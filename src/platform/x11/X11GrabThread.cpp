@@ -141,6 +141,7 @@ void X11GrabThread::handleKey(xcb_keycode_t keycode, uint16_t state, bool press,
     InputEvent event;
     event.type = press ? InputEventType::KeyDown : InputEventType::KeyUp;
     event.keyCode = m_keymap->virtualKeyCode(keycode);
+    event.nativeKeyCode = keycode;
     event.modifierFlags = m_keymap->flagsOfState(state);
     if (m_downAtStart.contains(keycode)) {
         // WORKAROUND: a key held since before the grab sends its autorepeats and its

@@ -84,6 +84,14 @@ bool X11KeySynthesizer::postChord(Chord chord) {
     for (auto it = modifiers.rbegin(); it != modifiers.rend(); ++it) {
         sequence.emplace_back(*it, false);
     }
+    return send(sequence);
+}
+
+bool X11KeySynthesizer::postKey(xcb_keycode_t keycode) {
+    return m_usable && send({{keycode, true}, {keycode, false}});
+}
+
+bool X11KeySynthesizer::send(const std::vector<std::pair<xcb_keycode_t, bool>>& sequence) {
     xcb_connection_t* c = m_connection.get();
     for (const auto& [keycode, press] : sequence) {
         m_ledger.expect(keycode, press);  // noted before the server can send its event

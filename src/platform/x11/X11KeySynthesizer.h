@@ -2,6 +2,8 @@
 
 #include <QSet>
 #include <memory>
+#include <utility>
+#include <vector>
 
 #include "X11Connection.h"
 #include "platform/KeySynthesizer.h"
@@ -28,9 +30,13 @@ public:
     /// True when the server has XTest and a keymap.
     bool isUsable() const { return m_usable; }
     bool postChord(Chord chord) override;
+    /// Presses and releases one key as it is, with whatever modifiers are down; marked as ours.
+    bool postKey(xcb_keycode_t keycode);
 
 private:
     bool drainEvents();
+    /// Sends the presses (true) and releases in order, each noted in the ledger first.
+    bool send(const std::vector<std::pair<xcb_keycode_t, bool>>& sequence);
     bool holdsRoleOutside(const QSet<int>& down, const X11Chord& chord) const;
     void waitForOtherModifiers(const X11Chord& chord);
 

@@ -178,6 +178,32 @@ int X11Keymap::virtualKeyCode(xcb_keycode_t keycode) const {
             return KeyCode::Escape;
         case XKB_KEY_space:
             return KeyCode::Space;
+        case XKB_KEY_grave:
+            return KeyCode::Grave;
+        case XKB_KEY_F1:
+            return KeyCode::F1;
+        case XKB_KEY_F2:
+            return KeyCode::F2;
+        case XKB_KEY_F3:
+            return KeyCode::F3;
+        case XKB_KEY_F4:
+            return KeyCode::F4;
+        case XKB_KEY_F5:
+            return KeyCode::F5;
+        case XKB_KEY_F6:
+            return KeyCode::F6;
+        case XKB_KEY_F7:
+            return KeyCode::F7;
+        case XKB_KEY_F8:
+            return KeyCode::F8;
+        case XKB_KEY_F9:
+            return KeyCode::F9;
+        case XKB_KEY_F10:
+            return KeyCode::F10;
+        case XKB_KEY_F11:
+            return KeyCode::F11;
+        case XKB_KEY_F12:
+            return KeyCode::F12;
         default:
             return otherKeysBase + keycode;
     }

@@ -1,6 +1,8 @@
 #pragma once
 
 #include <QObject>
+#include <cstdint>
+#include <functional>
 #include <memory>
 
 #include "platform/KeystrokeTap.h"
@@ -29,6 +31,11 @@ public:
     /// keyboard (keys then reach the application) or when no modifier key is held.
     bool setEnabled(bool enabled) override;
     bool isEnabled() const override;
+    /// Ungrabs, then, after a pause the window manager needs to see the grab gone, plays the
+    /// key with the replay function.
+    void passToDesktop(const InputEvent& event) override;
+    /// How a key is played again: an XTest press and release of the X keycode, marked as ours.
+    void setKeyReplay(std::function<bool(std::uint32_t keycode)> replay);
 
 private:
     void deliver(const InputEvent& event);
@@ -38,4 +45,6 @@ private:
     Handler m_handler;
     std::unique_ptr<X11GrabThread> m_grab;
     std::unique_ptr<Timer> m_lifetime;
+    std::unique_ptr<Timer> m_replayTimer;
+    std::function<bool(std::uint32_t)> m_replay;
 };
