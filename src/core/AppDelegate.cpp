@@ -28,8 +28,10 @@ AppDelegate::AppDelegate(Platform platform, Settings& settings, AppDelegateParts
     m_hotkey.frontmostSiteHost = [this](const RunningApplication& app) {
         return siteHost ? siteHost(app) : std::optional<QString>();
     };
-    connect(&m_hotkey, &HotkeyMonitor::modifiersHeldChanged, &m_insertions,
-            &InsertionGate::setModifiersHeld);
+    connect(&m_hotkey, &HotkeyMonitor::modifiersHeldChanged, this, [this](bool held) {
+        m_insertions.setModifiersHeld(held);
+        updateState();
+    });
     connect(&m_retry, &PendingRetry::transcribed, this, [this](const QString& text) {
         m_lastTranscript = text;
         m_parts.statusMenu.enableCopyLast();
@@ -51,7 +53,7 @@ void AppDelegate::applicationDidFinishLaunching() {
     QPointer<AppDelegate> self(this);
     m_hotkey.onStart = [self] {
         if (self) {
-            self->startRecording();
+            self->startRecording(self->m_hotkey.promptMode());
         }
     };
     m_hotkey.onStop = [self](bool promptMode) {

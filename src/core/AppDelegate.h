@@ -111,7 +111,7 @@ private:
     void updateState();
 
     // Recording lifecycle.
-    void startRecording();
+    void startRecording(bool promptMode);
     void cancelRecording();
     /// A desktop shortcut interrupted the recording: it ends as if it had never started (no
     /// sound, no message, no saved file, nothing typed back).
@@ -173,6 +173,8 @@ private:
     std::unique_ptr<Timer> m_permissionTimer;
     std::optional<QString> m_lastTranscript;
     bool m_isRecording = false;
+    /// The mode of the recording in progress.
+    bool m_recordingPromptMode = false;
     double m_recordingStarted = 0;
     bool m_hotkeyActive = false;
     QString m_typedWhileRecording;

@@ -31,8 +31,8 @@ QString microphoneWord(AudioInput::Authorization status) {
 
 }  // namespace
 
-void AppDelegate::startRecording() {
-    if (m_parts.polisher.isRunning()) {
+void AppDelegate::startRecording(bool promptMode) {
+    if (m_isRecording || m_parts.polisher.isRunning()) {
         return;
     }
     if (!m_parts.account.isSignedIn()) {
@@ -72,7 +72,7 @@ void AppDelegate::startRecording() {
     m_parts.keystrokes.start();
     m_insertions.setKeyboardCaught(true);
     playSound(QStringLiteral("Tink"));
-    const bool promptMode = m_hotkey.promptMode();
+    m_recordingPromptMode = promptMode;
     setIcon(true, promptMode);
     m_parts.overlay.show(promptMode);
     m_meterTimer = m_platform.clock.repeating(
@@ -86,6 +86,7 @@ void AppDelegate::setPromptMode(bool on) {
         m_parts.polisher.cancelRequest();
     }
     if (m_isRecording) {
+        m_recordingPromptMode = on;
         m_parts.overlay.setPromptMode(on);
         setIcon(true, on);
     }
@@ -109,12 +110,12 @@ std::optional<Recording> AppDelegate::stopRecorder() {
 
 void AppDelegate::startDictation() {
     if (!m_isRecording) {
-        startRecording();
+        startRecording(false);  // no Shift to read: a plain dictation
     }
 }
 
 void AppDelegate::stopDictation() {
-    finishRecording(m_hotkey.promptMode());
+    finishRecording(m_recordingPromptMode);
 }
 
 void AppDelegate::cancelDictation() {
@@ -132,10 +133,10 @@ void AppDelegate::toggleDictation() {
 void AppDelegate::updateState() {
     DictationState state = DictationState::idle;
     if (m_isRecording) {
-        state = m_hotkey.promptMode() ? DictationState::prompt : DictationState::recording;
+        state = m_recordingPromptMode ? DictationState::prompt : DictationState::recording;
     } else if (m_parts.polisher.isRunning()) {
         state = DictationState::polishing;
-    } else if (m_pipelines > 0) {
+    } else if (m_pipelines > 0 || m_insertions.waiting() > 0) {
         state = DictationState::working;
     }
     if (state != m_state) {

@@ -71,9 +71,7 @@ bool KeystrokeCatcher::handle(const InputEvent& event) {
 }
 
 bool KeystrokeCatcher::handleKeyDown(const InputEvent& event) {
-    const bool shortcut =
-        (event.modifierFlags & (ModifierFlag::Command | ModifierFlag::Control)) != 0;
-    if (!m_active || shortcut) {
+    if (!m_active) {
         return false;
     }
     if (DesktopShortcuts::contains(event) && !event.isAutoRepeat) {
@@ -84,6 +82,13 @@ bool KeystrokeCatcher::handleKeyDown(const InputEvent& event) {
         m_buffer.clear();
         m_tap.passToDesktop(event);
         onDesktopShortcut();
+        return true;
+    }
+    if (event.modifierFlags & (ModifierFlag::Command | ModifierFlag::Control)) {
+        // A shortcut is the application's (Ctrl+Z undoes while the user dictates).
+        if (!event.isAutoRepeat) {
+            m_tap.passToApplication(event);
+        }
         return true;
     }
     if (event.isAutoRepeat && !m_heldKeys.contains(event.keyCode)) {

@@ -11,8 +11,8 @@ class KeystrokeTap;
 
 // Keeps the keys typed during a recording away from the focused application and collects
 // the text they would have typed, to be typed back ahead of the dictation. Shortcuts with
-// Ctrl or Super pass through; Esc cancels; the desktop's own Alt shortcuts end the catching
-// and go on to the desktop. Main thread only.
+// Ctrl or Super are played on to the application; Esc cancels; the desktop's own Alt
+// shortcuts end the catching and go on to the desktop. Main thread only.
 class KeystrokeCatcher : public QObject, public KeystrokePort {
     Q_OBJECT
 public:

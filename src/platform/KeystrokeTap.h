@@ -23,4 +23,8 @@ public:
     /// the user still holds, so that the desktop's own shortcut for it acts as if we had never
     /// caught it.
     virtual void passToDesktop(const InputEvent& event) = 0;
+    /// Plays the caught key down to the focused application with the modifiers the user
+    /// holds but Alt (the hold's own key, which would make it another shortcut), marked as
+    /// ours, and goes on catching.
+    virtual void passToApplication(const InputEvent& event) = 0;
 };

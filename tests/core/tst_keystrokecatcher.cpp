@@ -132,7 +132,8 @@ private slots:
         f.desktop.typeText("b");
         f.desktop.keyUp(keyX, "x");
         QCOMPARE(f.catcher.stop(), "b");
-        QCOMPARE(f.reached, (QStringList{"v7", "^7"}));
+        // Its release went to the catch, as it does to a grab.
+        QCOMPARE(f.reached, QStringList{"v7"});
         QCOMPARE(f.desktop.focusedText, "hellox");
     }
 

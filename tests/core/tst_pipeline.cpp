@@ -350,6 +350,19 @@ private slots:
         QCOMPARE(f.controller.state(), DictationState::idle);
         QCOMPARE(f.requestPaths(), QStringList{"/transcribe"});
         QVERIFY(f.temporaryFiles().isEmpty());
+
+        // An Alt hold during such a recording joins it rather than starting over; letting go
+        // finishes it, with everything recorded.
+        f.answer(" and a hold");
+        f.controller.startDictation();
+        f.speak(0.5);
+        f.startDictation();
+        f.speak(0.5);
+        f.release();
+        f.desktop.advance(1);
+        QCOMPARE(f.desktop.focusedText, QString("by key binding and a hold"));
+        QCOMPARE(f.requestPaths(), (QStringList{"/transcribe", "/transcribe"}));
+        QVERIFY(f.temporaryFiles().isEmpty());
     }
 
     void offlineDictationIsSavedAndTranscribedWhenTheNetworkReturns() {

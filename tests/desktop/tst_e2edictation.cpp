@@ -1,5 +1,6 @@
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QScopeGuard>
 #include <QTest>
 #include <QtEndian>
 #include <cmath>
@@ -184,6 +185,23 @@ private slots:
         QCOMPARE(stack.served(QStringLiteral("POST /transcribe 200")), uploads + 1);
     }
 
+    void escapeWithAltStillDownTypesTheKeysBackOnRelease() {
+        const qsizetype uploads = stack.served(QStringLiteral("POST /transcribe 200"));
+        QVERIFY(xdotool({QStringLiteral("keydown"), QStringLiteral("Alt_L")}));
+        const bool recording = QTest::qWaitFor([] { return E2eStack::isRecording(); }, wait);
+        QVERIFY(xdotool({QStringLiteral("type"), QStringLiteral("ab")}));
+        QVERIFY(xdotool({QStringLiteral("key"), QStringLiteral("Escape")}));
+        const bool stopped = QTest::qWaitFor([] { return !E2eStack::isRecording(); }, wait);
+        // Longer than any bounded wait for Alt: nothing may be typed while it is down.
+        const bool typedEarly = QTest::qWaitFor([&] { return !text().isEmpty(); }, 1500);
+        QVERIFY(xdotool({QStringLiteral("keyup"), QStringLiteral("Alt_L")}));
+        QVERIFY(recording);
+        QVERIFY(stopped);
+        QVERIFY(!typedEarly);
+        QTRY_COMPARE_WITH_TIMEOUT(text(), QStringLiteral("ab"), wait);
+        QCOMPARE(stack.served(QStringLiteral("POST /transcribe 200")), uploads);
+    }
+
     void holdingCtrlOverASelectionRewritesItInPlace() {
         QVERIFY(xdotool({QStringLiteral("type"), QStringLiteral("the quick brown fox")}));
         QTRY_COMPARE_WITH_TIMEOUT(text(), QStringLiteral("the quick brown fox"), wait);
@@ -199,6 +217,47 @@ private slots:
         QVERIFY2(rewritten, qPrintable(text()));
         QCOMPARE(cleanupText(stack.proxy()->last("POST", "/cleanup")), QStringLiteral("fox"));
         QCOMPARE(stack.served(QStringLiteral("POST /transcribe 200")), uploads);
+    }
+
+    void aDictationThatLandsDuringTheNextRecordingIsKept() {
+        stack.scriptTranscription(QStringList{"first words", "second words"});
+        stack.scriptRewrite(QStringList{"First words.", " Second words."});
+        const qsizetype cleanups = stack.served(QStringLiteral("POST /cleanup 200"));
+        // The first answer waits in the proxy until the second recording holds the keyboard.
+        stack.proxy()->holdAnswers(true);
+        const auto letGo = qScopeGuard([&] { stack.proxy()->holdAnswers(false); });
+        QCOMPARE(holdAndSpeak(QStringLiteral("Alt_L")), QString());
+        QVERIFY(xdotool({QStringLiteral("keydown"), QStringLiteral("Alt_L")}));
+        const bool recording = QTest::qWaitFor([] { return E2eStack::isRecording(); }, wait);
+        stack.proxy()->holdAnswers(false);
+        // The first text is ready while Alt is down and the keyboard is caught.
+        const bool firstReady = QTest::qWaitFor(
+            [&] { return stack.served(QStringLiteral("POST /cleanup 200")) > cleanups; }, wait);
+        const bool played = E2eStack::play(speechFile);
+        QVERIFY(xdotool({QStringLiteral("keyup"), QStringLiteral("Alt_L")}));
+        QVERIFY(recording);
+        QVERIFY(firstReady);
+        QVERIFY(played);
+        QTRY_COMPARE_WITH_TIMEOUT(text(), QStringLiteral("First words. Second words."), wait);
+    }
+
+    void aShortcutTypedWhileRecordingReachesTheEditor() {
+        QVERIFY(xdotool({QStringLiteral("type"), QStringLiteral("undo me")}));
+        QTRY_COMPARE_WITH_TIMEOUT(text(), QStringLiteral("undo me"), wait);
+        QVERIFY(xdotool({QStringLiteral("keydown"), QStringLiteral("Alt_L")}));
+        const bool recording = QTest::qWaitFor([] { return E2eStack::isRecording(); }, wait);
+        QVERIFY(xdotool({QStringLiteral("key"), QStringLiteral("ctrl+z")}));
+        // The editor undoes its last word.
+        const bool undone = QTest::qWaitFor([&] { return text() == QLatin1String("undo"); }, wait);
+        const bool stillRecording = E2eStack::isRecording();
+        QVERIFY(xdotool({QStringLiteral("keyup"), QStringLiteral("Alt_L")}));
+        QVERIFY(recording);
+        QVERIFY2(undone, qPrintable(text()));
+        QVERIFY(stillRecording);
+        QVERIFY(QTest::qWaitFor([] { return !E2eStack::isRecording(); }, wait));
+        // The silent recording brings nothing; the editor keeps its undone state.
+        QVERIFY(xdotool({QStringLiteral("type"), QStringLiteral("x")}));
+        QTRY_COMPARE_WITH_TIMEOUT(text(), QStringLiteral("undox"), wait);
     }
 
     void altTabAfterALongerHoldSwitchesWindows() {

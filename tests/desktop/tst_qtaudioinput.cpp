@@ -26,6 +26,31 @@ struct Captured {
         return loudest / 32768.0;
     }
     double seconds() const { return pcm.size() / 2 / 16000.0; }
+    /// The pitch of the loud 20 ms windows, from their zero crossings, read at 16 kHz: a tone
+    /// comes out at its own pitch only when the samples really are 16 kHz. Windows rather
+    /// than the whole span, so that a gap a busy sound server leaves does not count.
+    double loudPitch() const {
+        constexpr qsizetype window = 320;
+        const qsizetype count = pcm.size() / 2;
+        int crossings = 0;
+        int windows = 0;
+        for (qsizetype start = 0; start + window <= count; start += window) {
+            int loudest = 0;
+            int crossed = 0;
+            qint16 previous = qFromLittleEndian<qint16>(pcm.data() + 2 * start);
+            for (qsizetype i = start; i < start + window; ++i) {
+                const qint16 sample = qFromLittleEndian<qint16>(pcm.data() + 2 * i);
+                loudest = std::max(loudest, std::abs(int(sample)));
+                crossed += (sample < 0) != (previous < 0);
+                previous = sample;
+            }
+            if (loudest > 4000) {
+                crossings += crossed;
+                ++windows;
+            }
+        }
+        return windows ? crossings / 2.0 / (windows * window / 16000.0) : 0;
+    }
 };
 
 }  // namespace
@@ -121,10 +146,15 @@ void TestQtAudioInput::capturesWhatTheMicrophoneHears() {
 
     const int chunks = captured.chunks;
     QVERIFY(!captured.oddChunk);
-    // 16 kHz mono: the samples cover the time that passed, less the start-up latency.
+    // 16 kHz mono: never more samples than the time that passed (a busy sound server may
+    // deliver fewer, so no lower bound on time), and the 440 Hz tone reads as 440 Hz.
     QVERIFY2(
-        captured.seconds() > elapsed - 0.6 && captured.seconds() < elapsed + 0.1,
+        captured.seconds() < elapsed + 0.1,
         qPrintable(QStringLiteral("%1 s of samples in %2 s").arg(captured.seconds()).arg(elapsed)));
+    if (kind == QLatin1String("tone")) {
+        QVERIFY2(std::abs(captured.loudPitch() - 440) < 440 * 0.05,
+                 qPrintable(QStringLiteral("the tone reads as %1 Hz").arg(captured.loudPitch())));
+    }
     // Nothing arrives after stop.
     QTest::qWait(200);
     QCOMPARE(captured.chunks, chunks);

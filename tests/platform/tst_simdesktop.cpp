@@ -7,7 +7,7 @@
 class SimDesktopTest : public QObject {
     Q_OBJECT
 private slots:
-    void keysReachTheTapFirstAndSwallowedOnesGoNoFurther() {
+    void anEnabledTapTakesEveryKeyAsAGrabDoes() {
         SimDesktop desktop;
         QStringList seen;
         auto global = desktop.events.addGlobalMonitor(
@@ -21,8 +21,13 @@ private slots:
         });
         desktop.tap.setEnabled(true);
         desktop.typeText("ab");
-        QCOMPARE(seen, (QStringList{"tap a", "tap b", "monitor b"}));
-        QCOMPARE(desktop.focusedText, QString("b"));
+        // Whatever the tap answers, nothing goes further while it is enabled.
+        QCOMPARE(seen, (QStringList{"tap a", "tap b"}));
+        QCOMPARE(desktop.focusedText, QString());
+        desktop.tap.setEnabled(false);
+        desktop.typeText("c");
+        QCOMPARE(seen, (QStringList{"tap a", "tap b", "monitor c"}));
+        QCOMPARE(desktop.focusedText, QString("c"));
     }
 
     void ownWindowsGetLocalEventsOthersGlobal() {

@@ -31,7 +31,10 @@ void SimDesktop::keyDown(int keyCode, const QString& characters, bool autoRepeat
     event.modifierFlags = m_flags;
     event.characters = characters;
     event.isAutoRepeat = autoRepeat;
-    if (tap.intercept(event)) {
+    if (tap.isEnabled()) {
+        // An active catch takes every key, as a grab does; what it lets through it plays
+        // again itself.
+        tap.intercept(event);
         return;
     }
     deliverToField(event);
@@ -43,6 +46,9 @@ void SimDesktop::deliverToField(const InputEvent& event) {
                                ModifierFlag::Command | ModifierFlag::Shift),
         event.keyCode};
     route(event);  // the monitors see every key, as raw events do
+    if (event.type != InputEventType::KeyDown) {
+        return;
+    }
     if (desktopShortcuts.contains(chord)) {
         shortcutsActed.append(chord);
         return;  // the window manager's grab takes it before any application
@@ -64,7 +70,10 @@ void SimDesktop::keyUp(int keyCode, const QString& characters) {
     event.keyCode = keyCode;
     event.modifierFlags = m_flags;
     event.characters = characters;
-    if (tap.intercept(event)) {
+    if (tap.isEnabled()) {
+        // An active catch takes every key, as a grab does; what it lets through it plays
+        // again itself.
+        tap.intercept(event);
         return;
     }
     route(event);

@@ -24,6 +24,18 @@ void SimKeystrokeTap::passToDesktop(const InputEvent& event) {
     }
 }
 
+void SimKeystrokeTap::passToApplication(const InputEvent& event) {
+    if (!onPassed) {
+        return;
+    }
+    // Played as a press and a release: the user's own release stays caught.
+    InputEvent played = event;
+    played.modifierFlags &= ~ModifierFlag::Option;
+    onPassed(played);
+    played.type = InputEventType::KeyUp;
+    onPassed(played);
+}
+
 bool SimKeystrokeTap::intercept(const InputEvent& event) {
     if (!m_enabled || !m_handler) {
         return false;

@@ -14,6 +14,8 @@ public:
 
     /// Stops catching and hands the key to onPassed (the desktop plays it again).
     void passToDesktop(const InputEvent& event) override;
+    /// Hands the key's press and release, without Alt, to onPassed; catching goes on.
+    void passToApplication(const InputEvent& event) override;
 
     /// Passes an event through the tap; true when it was swallowed.
     bool intercept(const InputEvent& event);

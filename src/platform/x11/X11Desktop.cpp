@@ -19,12 +19,12 @@ X11Desktop::X11Desktop(Clock& clock)
       m_pasteboard(std::make_unique<X11Pasteboard>()),
       m_workspace(std::make_unique<X11Workspace>()),
       m_windowList(std::make_unique<X11WindowList>()) {
-    m_tap->setKeyReplay([keys = m_keys.get()](std::uint32_t keycode) {
-        return keys->postKey(static_cast<xcb_keycode_t>(keycode));
-    });
+    m_tap->setKeySynthesizer(m_keys.get());
 }
 
-X11Desktop::~X11Desktop() = default;
+X11Desktop::~X11Desktop() {
+    m_tap->setKeySynthesizer(nullptr);  // the synthesizer goes first
+}
 
 bool X11Desktop::isTrusted() {
     return X11Capabilities::check();

@@ -11,6 +11,7 @@
 #include "X11Keymap.h"
 #include "X11PrimarySelection.h"
 #include "platform/Clock.h"
+#include "platform/InputEvent.h"
 #include "platform/Log.h"
 
 namespace {
@@ -87,8 +88,72 @@ bool X11KeySynthesizer::postChord(Chord chord) {
     return send(sequence);
 }
 
-bool X11KeySynthesizer::postKey(xcb_keycode_t keycode) {
-    return m_usable && send({{keycode, true}, {keycode, false}});
+bool X11KeySynthesizer::postKey(xcb_keycode_t keycode, std::uint64_t flags) {
+    if (!m_usable) {
+        return false;
+    }
+    drainEvents();
+    struct Modifier {
+        KeyRole role;
+        std::uint64_t flag;
+        xkb_keysym_t preferred;
+    };
+    static constexpr Modifier modifiers[] = {
+        {KeyRole::Alt, ModifierFlag::Option, XKB_KEY_Alt_L},
+        {KeyRole::Control, ModifierFlag::Control, XKB_KEY_Control_L},
+        {KeyRole::Shift, ModifierFlag::Shift, XKB_KEY_Shift_L},
+        {KeyRole::Super, ModifierFlag::Command, XKB_KEY_Super_L},
+    };
+    const QSet<int> down = m_connection.keysDown();
+    std::vector<std::pair<xcb_keycode_t, bool>> before;
+    std::vector<std::pair<xcb_keycode_t, bool>> after;
+    QSet<int> restored;
+    for (const Modifier& modifier : modifiers) {
+        std::vector<xcb_keycode_t> held;
+        for (const int key : down) {
+            if (m_keymap->role(static_cast<xcb_keycode_t>(key)) == modifier.role) {
+                held.push_back(static_cast<xcb_keycode_t>(key));
+            }
+        }
+        const bool wanted = (flags & modifier.flag) != 0;
+        if (wanted && held.empty()) {
+            const xcb_keycode_t key = m_keymap->keycodeForRole(modifier.role, modifier.preferred);
+            if (key == 0) {
+                return false;
+            }
+            before.emplace_back(key, true);
+            after.emplace_back(key, false);
+        } else if (!wanted) {
+            for (const xcb_keycode_t key : held) {
+                before.emplace_back(key, false);
+                after.emplace_back(key, true);
+                restored.insert(key);
+            }
+        }
+    }
+    std::vector<std::pair<xcb_keycode_t, bool>> sequence = before;
+    sequence.emplace_back(keycode, true);
+    sequence.emplace_back(keycode, false);
+    sequence.insert(sequence.end(), after.rbegin(), after.rend());
+    m_restored.unite(restored);
+    return send(sequence);
+}
+
+void X11KeySynthesizer::releaseRestored() {
+    if (!m_usable || m_restored.isEmpty()) {
+        return;
+    }
+    std::vector<std::pair<xcb_keycode_t, bool>> releases;
+    const QSet<int> down = m_connection.keysDown();
+    for (const int key : std::exchange(m_restored, {})) {
+        if (down.contains(key)) {
+            releases.emplace_back(static_cast<xcb_keycode_t>(key), false);
+        }
+    }
+    if (!releases.empty()) {
+        qCInfo(logKeys) << "released a modifier the user had let go of";
+        send(releases);
+    }
 }
 
 bool X11KeySynthesizer::send(const std::vector<std::pair<xcb_keycode_t, bool>>& sequence) {

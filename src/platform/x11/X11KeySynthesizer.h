@@ -30,8 +30,13 @@ public:
     /// True when the server has XTest and a keymap.
     bool isUsable() const { return m_usable; }
     bool postChord(Chord chord) override;
-    /// Presses and releases one key as it is, with whatever modifiers are down; marked as ours.
-    bool postKey(xcb_keycode_t keycode);
+    /// Presses and releases one key with exactly the modifiers of flags down (Alt, Ctrl,
+    /// Shift, Super): the ones the user holds that flags lacks are lifted around it and pressed
+    /// again after, the missing ones pressed around it; every key marked as ours.
+    bool postKey(xcb_keycode_t keycode, std::uint64_t flags);
+    /// Releases the keys postKey pressed again for the user that are still down: the user may
+    /// have let go of one in the moment before it was pressed again.
+    void releaseRestored();
 
 private:
     bool drainEvents();
@@ -47,4 +52,5 @@ private:
     std::unique_ptr<X11Keymap> m_keymap;
     uint8_t m_xkbFirstEvent = 0;
     bool m_usable = false;
+    QSet<int> m_restored;
 };

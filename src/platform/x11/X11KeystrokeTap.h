@@ -4,12 +4,14 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 
 #include "platform/KeystrokeTap.h"
 #include "platform/Timer.h"
 
 class Clock;
 class X11GrabThread;
+class X11KeySynthesizer;
 
 // The keystroke tap as a keyboard grab: while enabled, every key goes to us and none to the
 // focused application. A grab cannot let a single key through, so the handler's answer is
@@ -32,13 +34,17 @@ public:
     bool setEnabled(bool enabled) override;
     bool isEnabled() const override;
     /// Ungrabs, then, after a pause the window manager needs to see the grab gone, plays the
-    /// key with the replay function.
+    /// key with its modifiers.
     void passToDesktop(const InputEvent& event) override;
-    /// How a key is played again: an XTest press and release of the X keycode, marked as ours.
-    void setKeyReplay(std::function<bool(std::uint32_t keycode)> replay);
+    /// Once the user lets go of the key: ungrabs, plays it with its modifiers but Alt, and
+    /// grabs again.
+    void passToApplication(const InputEvent& event) override;
+    /// What plays keys again; without it nothing is passed on.
+    void setKeySynthesizer(X11KeySynthesizer* keys) { m_keys = keys; }
 
 private:
     void deliver(const InputEvent& event);
+    void playShortcut(const InputEvent& event);
     void grabEnded();
 
     Clock& m_clock;
@@ -46,5 +52,7 @@ private:
     std::unique_ptr<X11GrabThread> m_grab;
     std::unique_ptr<Timer> m_lifetime;
     std::unique_ptr<Timer> m_replayTimer;
-    std::function<bool(std::uint32_t)> m_replay;
+    std::unique_ptr<Timer> m_regrabTimer;
+    std::optional<InputEvent> m_pendingShortcut;
+    X11KeySynthesizer* m_keys = nullptr;
 };

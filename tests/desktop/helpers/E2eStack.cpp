@@ -31,8 +31,10 @@ bool writeFile(const QString& path, const QByteArray& content) {
            file.write(content) == content.size();
 }
 
-QByteArray answers(const QString& text) {
-    return QJsonDocument(QJsonObject{{QStringLiteral("answers"), QJsonArray{text}}}).toJson();
+QByteArray answers(const QStringList& texts) {
+    return QJsonDocument(
+               QJsonObject{{QStringLiteral("answers"), QJsonArray::fromStringList(texts)}})
+        .toJson();
 }
 
 }  // namespace
@@ -167,12 +169,12 @@ std::optional<int> E2eStack::startAgain(const QStringList& arguments) {
                                                        : std::nullopt;
 }
 
-void E2eStack::scriptTranscription(const QString& text) {
-    writeFile(scratchPath(QStringLiteral("transcripts.json")), answers(text));
+void E2eStack::scriptTranscription(const QStringList& texts) {
+    writeFile(scratchPath(QStringLiteral("transcripts.json")), answers(texts));
 }
 
-void E2eStack::scriptRewrite(const QString& text) {
-    writeFile(scratchPath(QStringLiteral("rewrites.json")), answers(text));
+void E2eStack::scriptRewrite(const QStringList& texts) {
+    writeFile(scratchPath(QStringLiteral("rewrites.json")), answers(texts));
 }
 
 QString E2eStack::serviceLine(const QString& request) const {

@@ -46,9 +46,11 @@ public:
     /// The requests the application sent, when they are recorded.
     RecordingProxy* proxy() const { return m_proxy.get(); }
 
-    /// The texts the scripted engines answer from now on.
-    void scriptTranscription(const QString& text);
-    void scriptRewrite(const QString& text);
+    /// The texts the scripted engines answer from now on; a list is answered in turn.
+    void scriptTranscription(const QString& text) { scriptTranscription(QStringList{text}); }
+    void scriptRewrite(const QString& text) { scriptRewrite(QStringList{text}); }
+    void scriptTranscription(const QStringList& texts);
+    void scriptRewrite(const QStringList& texts);
     /// How many lines of the service's log start with the request, e.g. "POST /transcribe 200".
     qsizetype served(const QString& request) const;
     /// The service's handling time of its last request of that kind, in milliseconds.

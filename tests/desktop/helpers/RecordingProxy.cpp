@@ -24,9 +24,29 @@ void RecordingProxy::accept() {
         };
         connect(client, &QTcpSocket::readyRead, upstream, forward);
         connect(upstream, &QTcpSocket::connected, upstream, forward);
-        connect(upstream, &QTcpSocket::readyRead, client,
-                [client, upstream] { client->write(upstream->readAll()); });
-        connect(upstream, &QTcpSocket::disconnected, client, &QTcpSocket::disconnectFromHost);
+        // The service's bytes, kept while answers are held; closing waits for them too.
+        auto held = std::make_shared<QByteArray>();
+        auto closed = std::make_shared<bool>(false);
+        const auto deliver = [client, held, closed] {
+            client->write(*held);
+            held->clear();
+            if (*closed) {
+                client->disconnectFromHost();
+            }
+        };
+        connect(upstream, &QTcpSocket::readyRead, client, [this, upstream, held, deliver] {
+            held->append(upstream->readAll());
+            if (!m_holding) {
+                deliver();
+            }
+        });
+        connect(this, &RecordingProxy::answersLetGo, client, deliver);
+        connect(upstream, &QTcpSocket::disconnected, client, [this, closed, deliver] {
+            *closed = true;
+            if (!m_holding) {
+                deliver();
+            }
+        });
         connect(client, &QTcpSocket::disconnected, upstream, &QTcpSocket::disconnectFromHost);
         connect(client, &QTcpSocket::disconnected, client, &QObject::deleteLater);
         upstream->connectToHost(QHostAddress::LocalHost, m_target);
@@ -58,6 +78,13 @@ void RecordingProxy::take(QByteArray& pending) {
         m_requests.append({start.value(0), query < 0 ? target : target.left(query),
                            pending.mid(bodyStart, length)});
         pending.remove(0, bodyStart + length);
+    }
+}
+
+void RecordingProxy::holdAnswers(bool hold) {
+    m_holding = hold;
+    if (!hold) {
+        emit answersLetGo();
     }
 }
 

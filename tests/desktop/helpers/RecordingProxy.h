@@ -25,6 +25,11 @@ public:
     QList<Request> requests() const { return m_requests; }
     /// The last complete request to the path, if any.
     std::optional<Request> last(const QByteArray& method, const QByteArray& path) const;
+    /// While held, the service's answers wait here; letting go delivers them, in order.
+    void holdAnswers(bool hold);
+
+signals:
+    void answersLetGo();
 
 private:
     void accept();
@@ -34,4 +39,5 @@ private:
     QTcpServer m_server;
     quint16 m_target;
     QList<Request> m_requests;
+    bool m_holding = false;
 };
