@@ -227,6 +227,9 @@ private slots:
         stack.proxy()->holdAnswers(true);
         const auto letGo = qScopeGuard([&] { stack.proxy()->holdAnswers(false); });
         QCOMPARE(holdAndSpeak(QStringLiteral("Alt_L")), QString());
+        // The first recording's capture has ended before the second hold begins, so that the
+        // capture seen next is the second recording's.
+        QVERIFY(QTest::qWaitFor([] { return !E2eStack::isRecording(); }, wait));
         QVERIFY(xdotool({QStringLiteral("keydown"), QStringLiteral("Alt_L")}));
         const bool recording = QTest::qWaitFor([] { return E2eStack::isRecording(); }, wait);
         stack.proxy()->holdAnswers(false);
