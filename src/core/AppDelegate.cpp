@@ -76,9 +76,11 @@ void AppDelegate::applicationDidFinishLaunching() {
             self->cancelRecording();
         }
     };
+    // A desktop shortcut ends the recording as if it had never started: the catcher has
+    // dropped what was typed, so the cancel types nothing back.
     m_parts.keystrokes.onDesktopShortcut = [self] {
         if (self) {
-            self->yieldToDesktop();
+            self->cancelRecording();
         }
     };
     setUpPolisher();

@@ -113,9 +113,6 @@ private:
     // Recording lifecycle.
     void startRecording(bool promptMode);
     void cancelRecording();
-    /// A desktop shortcut interrupted the recording: it ends as if it had never started (no
-    /// sound, no message, no saved file, nothing typed back).
-    void yieldToDesktop();
     void setPromptMode(bool on);
     std::optional<Recording> stopRecorder();
     void insertTyped();

@@ -109,9 +109,7 @@ std::optional<Recording> AppDelegate::stopRecorder() {
 }
 
 void AppDelegate::startDictation() {
-    if (!m_isRecording) {
-        startRecording(false);  // no Shift to read: a plain dictation
-    }
+    startRecording(false);  // no Shift to read: a plain dictation
 }
 
 void AppDelegate::stopDictation() {
@@ -154,17 +152,6 @@ void AppDelegate::cancelRecording() {
     m_parts.overlay.hide(0);
     updateState();
     insertTyped();
-}
-
-void AppDelegate::yieldToDesktop() {
-    auto recording = stopRecorder();
-    if (!recording) {
-        return;
-    }
-    QFile::remove(recording->path);
-    m_typedWhileRecording.clear();
-    m_parts.overlay.hide(0);
-    updateState();
 }
 
 void AppDelegate::insertTyped() {

@@ -31,13 +31,20 @@ void SimDesktop::keyDown(int keyCode, const QString& characters, bool autoRepeat
     event.modifierFlags = m_flags;
     event.characters = characters;
     event.isAutoRepeat = autoRepeat;
-    if (tap.isEnabled()) {
-        // An active catch takes every key, as a grab does; what it lets through it plays
-        // again itself.
-        tap.intercept(event);
+    if (caughtByTap(event)) {
         return;
     }
     deliverToField(event);
+}
+
+bool SimDesktop::caughtByTap(const InputEvent& event) {
+    // An enabled tap takes every key, as an active grab does; what it lets through it plays
+    // again itself.
+    if (!tap.isEnabled()) {
+        return false;
+    }
+    tap.intercept(event);
+    return true;
 }
 
 void SimDesktop::deliverToField(const InputEvent& event) {
@@ -70,10 +77,7 @@ void SimDesktop::keyUp(int keyCode, const QString& characters) {
     event.keyCode = keyCode;
     event.modifierFlags = m_flags;
     event.characters = characters;
-    if (tap.isEnabled()) {
-        // An active catch takes every key, as a grab does; what it lets through it plays
-        // again itself.
-        tap.intercept(event);
+    if (caughtByTap(event)) {
         return;
     }
     route(event);
@@ -116,10 +120,8 @@ void SimDesktop::onChord(KeySynthesizer::Chord chord) {
     event.keyCode = chord == KeySynthesizer::Chord::Paste ? KeyCode::V : KeyCode::C;
     event.modifierFlags = m_flags | ModifierFlag::Command;
     event.sourceUserData = KeyEventMarker::value;
-    if (tap.isEnabled()) {
-        // The catcher holds the keyboard as an active grab does: our keys go to it too.
-        tap.intercept(event);
-        return;
+    if (caughtByTap(event)) {
+        return;  // our own keys too
     }
     route(event);
     if (m_flags & ModifierFlag::Option) {

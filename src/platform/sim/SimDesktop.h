@@ -84,6 +84,8 @@ public:
 
 private:
     void route(const InputEvent& event);
+    /// True when the enabled tap took the key.
+    bool caughtByTap(const InputEvent& event);
     void onChord(KeySynthesizer::Chord chord);
     /// A key that reached the focused application with the current modifiers.
     void deliverToField(const InputEvent& event);

@@ -11,7 +11,6 @@
 #include "X11Keymap.h"
 #include "X11PrimarySelection.h"
 #include "platform/Clock.h"
-#include "platform/InputEvent.h"
 #include "platform/Log.h"
 
 namespace {
@@ -95,14 +94,13 @@ bool X11KeySynthesizer::postKey(xcb_keycode_t keycode, std::uint64_t flags) {
     drainEvents();
     struct Modifier {
         KeyRole role;
-        std::uint64_t flag;
         xkb_keysym_t preferred;
     };
     static constexpr Modifier modifiers[] = {
-        {KeyRole::Alt, ModifierFlag::Option, XKB_KEY_Alt_L},
-        {KeyRole::Control, ModifierFlag::Control, XKB_KEY_Control_L},
-        {KeyRole::Shift, ModifierFlag::Shift, XKB_KEY_Shift_L},
-        {KeyRole::Super, ModifierFlag::Command, XKB_KEY_Super_L},
+        {KeyRole::Alt, XKB_KEY_Alt_L},
+        {KeyRole::Control, XKB_KEY_Control_L},
+        {KeyRole::Shift, XKB_KEY_Shift_L},
+        {KeyRole::Super, XKB_KEY_Super_L},
     };
     const QSet<int> down = m_connection.keysDown();
     std::vector<std::pair<xcb_keycode_t, bool>> before;
@@ -115,7 +113,7 @@ bool X11KeySynthesizer::postKey(xcb_keycode_t keycode, std::uint64_t flags) {
                 held.push_back(static_cast<xcb_keycode_t>(key));
             }
         }
-        const bool wanted = (flags & modifier.flag) != 0;
+        const bool wanted = (flags & X11Keymap::flagOf(modifier.role)) != 0;
         if (wanted && held.empty()) {
             const xcb_keycode_t key = m_keymap->keycodeForRole(modifier.role, modifier.preferred);
             if (key == 0) {

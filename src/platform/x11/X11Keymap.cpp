@@ -15,6 +15,9 @@ constexpr uint16_t realModifiers = 0xff;
 constexpr int layoutShift = 13;
 constexpr uint16_t layoutBits = 0x3;
 constexpr int otherKeysBase = 0x100;
+constexpr int functionKeys[] = {KeyCode::F1, KeyCode::F2,  KeyCode::F3,  KeyCode::F4,
+                                KeyCode::F5, KeyCode::F6,  KeyCode::F7,  KeyCode::F8,
+                                KeyCode::F9, KeyCode::F10, KeyCode::F11, KeyCode::F12};
 
 KeyRole roleOfPressedKey(xkb_state* state) {
     auto active = [state](const char* name) {
@@ -180,31 +183,10 @@ int X11Keymap::virtualKeyCode(xcb_keycode_t keycode) const {
             return KeyCode::Space;
         case XKB_KEY_grave:
             return KeyCode::Grave;
-        case XKB_KEY_F1:
-            return KeyCode::F1;
-        case XKB_KEY_F2:
-            return KeyCode::F2;
-        case XKB_KEY_F3:
-            return KeyCode::F3;
-        case XKB_KEY_F4:
-            return KeyCode::F4;
-        case XKB_KEY_F5:
-            return KeyCode::F5;
-        case XKB_KEY_F6:
-            return KeyCode::F6;
-        case XKB_KEY_F7:
-            return KeyCode::F7;
-        case XKB_KEY_F8:
-            return KeyCode::F8;
-        case XKB_KEY_F9:
-            return KeyCode::F9;
-        case XKB_KEY_F10:
-            return KeyCode::F10;
-        case XKB_KEY_F11:
-            return KeyCode::F11;
-        case XKB_KEY_F12:
-            return KeyCode::F12;
         default:
+            if (sym >= XKB_KEY_F1 && sym <= XKB_KEY_F12) {
+                return functionKeys[sym - XKB_KEY_F1];
+            }
             return otherKeysBase + keycode;
     }
 }

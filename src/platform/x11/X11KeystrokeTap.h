@@ -23,6 +23,10 @@ class X11KeystrokeTap : public QObject, public KeystrokeTap {
 public:
     /// Longer than any hold by hand; a stuck grab would lock the user out of the keyboard.
     static constexpr double maxGrabSeconds = 10 * 60;
+    /// Measured under openbox: a key played at once after an ungrab went nowhere (the window
+    /// manager's passive grab missed it); 50 ms later it landed. A grab taken again after a
+    /// replay waits as long, so that the server has handed our keys out first.
+    static constexpr double replayPauseSeconds = 0.05;
 
     explicit X11KeystrokeTap(Clock& clock, QObject* parent = nullptr);
     ~X11KeystrokeTap() override;
