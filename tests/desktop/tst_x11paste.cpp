@@ -121,16 +121,34 @@ private slots:
         QCOMPARE(saved, QByteArray("polished"));
     }
 
-    void waitsUntilTheUserLetsGoOfAlt() {
+    // Ctrl+Alt+V or Ctrl+Shift+V would not paste: the held key is lifted around the chord, at
+    // once, and is down again afterwards.
+    void liftsAModifierTheUserHoldsAroundThePaste_data() {
+        QTest::addColumn<QString>("modifier");
+        QTest::addColumn<QString>("typedAfter");
+        QTest::addColumn<QString>("expected");
+        QTest::newRow("Alt") << "Alt_L" << QString() << "lifted";
+        QTest::newRow("Shift, still down after") << "Shift_L"
+                                                 << "a"
+                                                 << "liftedA";
+    }
+    void liftsAModifierTheUserHoldsAroundThePaste() {
+        QFETCH(QString, modifier);
+        QFETCH(QString, typedAfter);
+        QFETCH(QString, expected);
         const auto editor = apps.startMousepad();
         QVERIFY(editor);
         QVERIFY(DesktopApps::focus(editor->window));
-        QVERIFY(DesktopApps::xdotool({QStringLiteral("keydown"), QStringLiteral("Alt_L")}));
-        // The user lets go a moment later; Ctrl+Alt+V would paste nothing.
-        apps.startHelper(QStringLiteral("sh"),
-                         {QStringLiteral("-c"), QStringLiteral("sleep 0.3; xdotool keyup Alt_L")});
-        QVERIFY(insertAndRestore(QStringLiteral("after Alt")));
-        QCOMPARE(apps.savedText(*editor), QStringLiteral("after Alt"));
+        QVERIFY(DesktopApps::xdotool({QStringLiteral("keydown"), modifier}));
+        auto release = qScopeGuard([&] {
+            DesktopApps::xdotool({QStringLiteral("keyup"), modifier});
+        });
+        QVERIFY(insertAndRestore(QStringLiteral("lifted")));
+        if (!typedAfter.isEmpty()) {
+            QVERIFY(DesktopApps::xdotool({QStringLiteral("key"), typedAfter}));
+        }
+        QVERIFY(DesktopApps::xdotool({QStringLiteral("keyup"), modifier}));
+        QCOMPARE(apps.savedText(*editor), expected);
     }
 };
 

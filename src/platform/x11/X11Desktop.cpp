@@ -15,7 +15,7 @@ X11Desktop::X11Desktop(Clock& clock)
       m_events(std::make_unique<X11EventMonitor>(*m_ledger)),
       m_tap(std::make_unique<X11KeystrokeTap>(clock)),
       m_primary(std::make_unique<X11PrimarySelection>(clock)),
-      m_keys(std::make_unique<X11KeySynthesizer>(clock, *m_ledger, *m_primary)),
+      m_keys(std::make_unique<X11KeySynthesizer>(*m_ledger, *m_primary)),
       m_pasteboard(std::make_unique<X11Pasteboard>()),
       m_workspace(std::make_unique<X11Workspace>()),
       m_windowList(std::make_unique<X11WindowList>()) {

@@ -1,29 +1,16 @@
 #include "X11KeySynthesizer.h"
 
-#include <poll.h>
 #include <xcb/xtest.h>
-
-#include <cmath>
 
 #include "X11ChordChoice.h"
 #include "X11FocusedWindow.h"
 #include "X11KeyLedger.h"
 #include "X11Keymap.h"
 #include "X11PrimarySelection.h"
-#include "platform/Clock.h"
 #include "platform/Log.h"
 
-namespace {
-
-bool isHeldModifier(KeyRole role) {
-    return role != KeyRole::None && role != KeyRole::CapsLock;
-}
-
-}  // namespace
-
-X11KeySynthesizer::X11KeySynthesizer(Clock& clock, X11KeyLedger& ledger,
-                                     X11PrimarySelection& primary)
-    : m_clock(clock), m_ledger(ledger), m_primary(primary) {
+X11KeySynthesizer::X11KeySynthesizer(X11KeyLedger& ledger, X11PrimarySelection& primary)
+    : m_ledger(ledger), m_primary(primary) {
     if (!m_connection.isValid()) {
         return;
     }
@@ -54,37 +41,17 @@ bool X11KeySynthesizer::postChord(Chord chord) {
     if (key == 0) {
         return false;
     }
-    waitForOtherModifiers(*keys);
-
-    // Modifiers the user already holds are neither pressed nor released by us.
-    const QSet<int> down = m_connection.keysDown();
-    std::vector<xcb_keycode_t> modifiers;
+    std::uint64_t flags = 0;
     for (const X11Chord::Modifier& modifier : keys->modifiers) {
-        const bool held = std::any_of(down.begin(), down.end(), [&](int keycode) {
-            return m_keymap->role(static_cast<xcb_keycode_t>(keycode)) == modifier.role;
-        });
-        if (!held) {
-            const xcb_keycode_t keycode = m_keymap->keycodeForRole(modifier.role, modifier.keysym);
-            if (keycode == 0) {
-                return false;
-            }
-            modifiers.push_back(keycode);
-        }
+        flags |= X11Keymap::flagOf(modifier.role);
     }
     if (keys->pastesPrimary && !m_primary.lendClipboard()) {
         return false;
     }
-
-    std::vector<std::pair<xcb_keycode_t, bool>> sequence;
-    for (const xcb_keycode_t modifier : modifiers) {
-        sequence.emplace_back(modifier, true);
-    }
-    sequence.emplace_back(key, true);
-    sequence.emplace_back(key, false);
-    for (auto it = modifiers.rbegin(); it != modifiers.rend(); ++it) {
-        sequence.emplace_back(*it, false);
-    }
-    return send(sequence);
+    // A modifier still down here (Shift, or one pressed a moment ago) is lifted around the
+    // chord in the same batch, so it cannot turn the paste into another shortcut.
+    QSet<int> restored;
+    return postWith(key, flags, restored);
 }
 
 bool X11KeySynthesizer::postKey(xcb_keycode_t keycode, std::uint64_t flags) {
@@ -92,6 +59,11 @@ bool X11KeySynthesizer::postKey(xcb_keycode_t keycode, std::uint64_t flags) {
         return false;
     }
     drainEvents();
+    return postWith(keycode, flags, m_restored);
+}
+
+bool X11KeySynthesizer::postWith(xcb_keycode_t keycode, std::uint64_t flags,
+                                 QSet<int>& restoredKeys) {
     struct Modifier {
         KeyRole role;
         xkb_keysym_t preferred;
@@ -133,7 +105,7 @@ bool X11KeySynthesizer::postKey(xcb_keycode_t keycode, std::uint64_t flags) {
     sequence.emplace_back(keycode, true);
     sequence.emplace_back(keycode, false);
     sequence.insert(sequence.end(), after.rbegin(), after.rend());
-    m_restored.unite(restored);
+    restoredKeys.unite(restored);
     return send(sequence);
 }
 
@@ -183,35 +155,4 @@ bool X11KeySynthesizer::drainEvents() {
         m_keymap->reload();
     }
     return any;
-}
-
-bool X11KeySynthesizer::holdsRoleOutside(const QSet<int>& down, const X11Chord& chord) const {
-    for (const int keycode : down) {
-        const KeyRole role = m_keymap->role(static_cast<xcb_keycode_t>(keycode));
-        const bool inChord = std::any_of(
-            chord.modifiers.begin(), chord.modifiers.end(),
-            [role](const X11Chord::Modifier& modifier) { return modifier.role == role; });
-        if (isHeldModifier(role) && !inChord) {
-            return true;
-        }
-    }
-    return false;
-}
-
-void X11KeySynthesizer::waitForOtherModifiers(const X11Chord& chord) {
-    const double deadline = m_clock.now() + modifierWaitSeconds;
-    while (holdsRoleOutside(m_connection.keysDown(), chord)) {
-        const double remaining = deadline - m_clock.now();
-        if (remaining <= 0) {
-            qCInfo(logKeys) << "modifiers still held after waiting: posting the chord anyway";
-            return;
-        }
-        // An event that came with the reply may be newer than the answer: look again.
-        if (drainEvents()) {
-            continue;
-        }
-        // XKB state changes wake us as soon as a modifier goes up.
-        pollfd fd{xcb_get_file_descriptor(m_connection.get()), POLLIN, 0};
-        poll(&fd, 1, static_cast<int>(std::ceil(remaining * 1000)));
-    }
 }

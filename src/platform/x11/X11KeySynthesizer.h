@@ -8,23 +8,19 @@
 #include "X11Connection.h"
 #include "platform/KeySynthesizer.h"
 
-class Clock;
 class X11Keymap;
 class X11KeyLedger;
 class X11PrimarySelection;
-struct X11Chord;
 
-// Posts paste and copy chords with XTest, chosen by the focused window's class. It never
-// presses or releases a modifier the user holds (releasing it would release the user's key
-// too), and first waits, with a bound, until modifiers outside the chord are up (Ctrl+V with
-// Alt still down pastes nothing). Every key it sends is noted in the ledger first, so the
-// event monitor marks it as ours. Main thread; the wait blocks on its own connection.
+// Posts paste and copy chords with XTest, chosen by the focused window's class. A chord
+// modifier the user already holds is neither pressed nor released (releasing it would release
+// the user's key too); a held modifier outside the chord is lifted around it and pressed again
+// in the same batch (Ctrl+V with Alt down pastes nothing). Nothing waits: callers hold texts
+// back while the user holds a modifier. Every key it sends is noted in the ledger first, so
+// the event monitor marks it as ours. Main thread.
 class X11KeySynthesizer : public KeySynthesizer {
 public:
-    /// How long to wait for the user to let go of other modifiers before posting anyway.
-    static constexpr double modifierWaitSeconds = 1.0;
-
-    X11KeySynthesizer(Clock& clock, X11KeyLedger& ledger, X11PrimarySelection& primary);
+    X11KeySynthesizer(X11KeyLedger& ledger, X11PrimarySelection& primary);
     ~X11KeySynthesizer() override;
 
     /// True when the server has XTest and a keymap.
@@ -42,10 +38,9 @@ private:
     bool drainEvents();
     /// Sends the presses (true) and releases in order, each noted in the ledger first.
     bool send(const std::vector<std::pair<xcb_keycode_t, bool>>& sequence);
-    bool holdsRoleOutside(const QSet<int>& down, const X11Chord& chord) const;
-    void waitForOtherModifiers(const X11Chord& chord);
+    /// postKey's work; the held keys it lifts and presses again are added to restoredKeys.
+    bool postWith(xcb_keycode_t keycode, std::uint64_t flags, QSet<int>& restoredKeys);
 
-    Clock& m_clock;
     X11KeyLedger& m_ledger;
     X11PrimarySelection& m_primary;
     X11Connection m_connection;
