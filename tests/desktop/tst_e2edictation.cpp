@@ -219,6 +219,34 @@ private slots:
         QCOMPARE(stack.served(QStringLiteral("POST /transcribe 200")), uploads);
     }
 
+    void aCopyDuringALongerCtrlHoldCopiesAndRewritesNothing() {
+        QVERIFY(xdotool({QStringLiteral("type"), QStringLiteral("the quick brown fox")}));
+        QTRY_COMPARE_WITH_TIMEOUT(text(), QStringLiteral("the quick brown fox"), wait);
+        QVERIFY(xdotool({QStringLiteral("key"), QStringLiteral("ctrl+shift+Left")}));
+        stack.scriptRewrite(QStringLiteral("wolf"));
+        const auto asked = [&] {
+            const auto requests = stack.proxy()->requests();
+            return std::count_if(requests.begin(), requests.end(),
+                                 [](const auto& request) { return request.path == "/cleanup"; });
+        };
+        const auto before = asked();
+        // The polish is on its way when the user, still holding Control, presses C.
+        stack.proxy()->holdAnswers(true);
+        const auto letGo = qScopeGuard([&] { stack.proxy()->holdAnswers(false); });
+        QVERIFY(xdotool({QStringLiteral("keydown"), QStringLiteral("Control_L")}));
+        const bool polishing = QTest::qWaitFor([&] { return asked() > before; }, wait);
+        QVERIFY(xdotool({QStringLiteral("key"), QStringLiteral("c")}));
+        QVERIFY(xdotool({QStringLiteral("keyup"), QStringLiteral("Control_L")}));
+        stack.proxy()->holdAnswers(false);
+        QVERIFY(polishing);
+        QTRY_COMPARE_WITH_TIMEOUT(DesktopApps::readClipboard(QStringLiteral("UTF8_STRING")),
+                                  std::optional<QByteArray>("fox"), wait);
+        // Longer than the answer takes once let go: the selection stays as it was.
+        const bool rewritten =
+            QTest::qWaitFor([&] { return text() != QLatin1String("the quick brown fox"); }, 1500);
+        QVERIFY2(!rewritten, qPrintable(text()));
+    }
+
     void aDictationThatLandsDuringTheNextRecordingIsKept() {
         stack.scriptTranscription(QStringList{"first words", "second words"});
         stack.scriptRewrite(QStringList{"First words.", " Second words."});
