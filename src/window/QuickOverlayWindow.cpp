@@ -36,6 +36,7 @@ QuickOverlayWindow::QuickOverlayWindow(QQmlEngine* engine, QObject* parent) : QO
     format.setAlphaBufferSize(8);
     m_view->setFormat(format);
     m_view->setColor(Qt::transparent);
+    m_view->setTitle(QStringLiteral("Voxlin pill"));  // what window lists and tests find
     m_view->setResizeMode(QQuickView::SizeRootObjectToView);
     m_view->resize(420, 96);
 }

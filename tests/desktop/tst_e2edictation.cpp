@@ -89,6 +89,15 @@ class E2eDictationTest : public QObject {
 
     static bool xdotool(const QStringList& arguments) { return DesktopApps::xdotool(arguments); }
 
+    bool pillShown() {
+        return DesktopApps::run(QStringLiteral("xdotool"),
+                                {QStringLiteral("search"), QStringLiteral("--all"),
+                                 QStringLiteral("--onlyvisible"), QStringLiteral("--pid"),
+                                 QString::number(stack.application()->pid()),
+                                 QStringLiteral("--name"), QStringLiteral("^Voxlin pill$")})
+            .has_value();
+    }
+
     // Holds the key, speaks once the application records, lets go; the key is always released.
     // Empty on success, else the step that failed.
     QString holdAndSpeak(const QString& key) {
@@ -264,10 +273,13 @@ private slots:
         // The first text is ready while Alt is down and the keyboard is caught.
         const bool firstReady = QTest::qWaitFor(
             [&] { return stack.served(QStringLiteral("POST /cleanup 200")) > cleanups; }, wait);
+        // The first dictation's end leaves the pill to the recording that runs.
+        const bool pillHidden = QTest::qWaitFor([&] { return !pillShown(); }, 1000);
         const bool played = E2eStack::play(speechFile);
         QVERIFY(xdotool({QStringLiteral("keyup"), QStringLiteral("Alt_L")}));
         QVERIFY(recording);
         QVERIFY(firstReady);
+        QVERIFY(!pillHidden);
         QVERIFY(played);
         QTRY_COMPARE_WITH_TIMEOUT(text(), QStringLiteral("First words. Second words."), wait);
     }
@@ -320,8 +332,9 @@ private slots:
 
     void aSecondStartShowsTheFirstAndLeaves() {
         const QString pid = QString::number(stack.application()->pid());
-        const auto windows = DesktopApps::waitForWindows(
-            {QStringLiteral("--pid"), pid, QStringLiteral("--name"), QStringLiteral("^Voxlin$")});
+        const auto windows =
+            DesktopApps::waitForWindows({QStringLiteral("--all"), QStringLiteral("--pid"), pid,
+                                         QStringLiteral("--name"), QStringLiteral("^Voxlin$")});
         QVERIFY(!windows.isEmpty());
         const QString window = QString::number(windows.first());
         QVERIFY(xdotool({QStringLiteral("windowminimize"), QStringLiteral("--sync"), window}));
