@@ -14,11 +14,13 @@
 #include "platform/linux/DbusControlService.h"
 #include "platform/linux/InfoFileBundle.h"
 #include "platform/linux/LinuxServices.h"
+#include "platform/linux/QtDesktopShell.h"
 #include "platform/linux/ReduceMotion.h"
 #include "platform/linux/XdgInstalledApplications.h"
 #include "platform/linux/XdgPaths.h"
 #include "platform/sim/SimDesktop.h"
 #include "platform/x11/X11Desktop.h"
+#include "platform/x11/X11DesktopShell.h"
 #include "selection/AccessibilityGuide.h"
 #include "service/Settings.h"
 #include "service/UserDefaults.h"
@@ -39,8 +41,9 @@ struct ControlOption {
 // Builds the program over a desktop and runs the event loop; withTray puts its item in the
 // desktop's tray, drawnPill shows the pill and the accessibility guide on screen; control, when
 // given, is the program's object on the session bus.
-int run(QApplication& app, Platform platform, bool exitAfterLaunch, bool withTray, bool drawnPill,
-        WindowList* windowList = nullptr, DbusControlService* control = nullptr) {
+int run(QApplication& app, Platform platform, DesktopShell& shell, bool exitAfterLaunch,
+        bool withTray, bool drawnPill, WindowList* windowList = nullptr,
+        DbusControlService* control = nullptr) {
     UserDefaults defaults(platform.paths.configHome() + QStringLiteral("/Voxlin"));
     Settings settings(defaults);
     HeadlessOverlayWindow headlessPill;
@@ -51,9 +54,9 @@ int run(QApplication& app, Platform platform, bool exitAfterLaunch, bool withTra
     std::optional<QuickGuidePanel> guideCard;
     std::optional<QuickGuidePanel> guideCoach;
     if (drawnPill) {
-        pill.emplace(&viewEngine);
-        guideCard.emplace(QuickGuidePanel::Kind::card, &viewEngine);
-        guideCoach.emplace(QuickGuidePanel::Kind::coach, &viewEngine);
+        pill.emplace(shell, &viewEngine);
+        guideCard.emplace(QuickGuidePanel::Kind::card, shell, &viewEngine);
+        guideCoach.emplace(QuickGuidePanel::Kind::coach, shell, &viewEngine);
     }
     OverlayWindow& overlayWindow = pill ? static_cast<OverlayWindow&>(*pill) : headlessPill;
     Application application(platform, settings, overlayWindow, windowList,
@@ -79,7 +82,7 @@ int run(QApplication& app, Platform platform, bool exitAfterLaunch, bool withTra
     }
     std::optional<TrayIcon> tray;
     if (withTray) {
-        tray.emplace(application.statusItem());
+        tray.emplace(application.statusItem(), shell);
         tray->show();
     }
     AppDelegate& controller = application.controller();
@@ -169,12 +172,13 @@ int main(int argc, char** argv) {
 
     if (parser.isSet(simulated)) {
         SimDesktop desktop;
+        QtDesktopShell shell;
         return run(app,
                    Platform{clock, desktop.events, desktop.tap, desktop.keys, desktop.pasteboard,
                             desktop.accessibility, desktop.audio, desktop.workspace, desktop.sounds,
                             desktop.notifications, desktop.network, desktop.loginItem,
                             desktop.processes, bundle, paths},
-                   parser.isSet(exitAfterLaunch), false, false);
+                   shell, parser.isSet(exitAfterLaunch), false, false);
     }
 
     // One copy per session: a second start hands its request to the first and leaves.
@@ -210,6 +214,7 @@ int main(int argc, char** argv) {
         return 1;
     }
     LinuxServices services(clock, paths, bundle, &X11Desktop::isTrusted);
+    X11DesktopShell shell;
     QObject::connect(&services.wake, &LogindWakeWatcher::didWake, &x11.workspace(),
                      &Workspace::didWake);
     return run(app,
@@ -217,5 +222,5 @@ int main(int argc, char** argv) {
                         services.accessibility, services.audio, x11.workspace(), services.sounds,
                         services.notifications, services.network, services.loginItem,
                         services.processes, bundle, paths},
-               parser.isSet(exitAfterLaunch), true, true, &x11.windowList(), &control);
+               shell, parser.isSet(exitAfterLaunch), true, true, &x11.windowList(), &control);
 }

@@ -120,8 +120,8 @@ bool OfflineViews::show() {
 bool OfflineViews::showGuide(GuideModel::Step step) {
     m_guide.setStep(step);
     m_guide.setVisible(true);
-    m_guideCard = std::make_unique<QuickGuidePanel>(QuickGuidePanel::Kind::card);
-    m_guideCoach = std::make_unique<QuickGuidePanel>(QuickGuidePanel::Kind::coach);
+    m_guideCard = std::make_unique<QuickGuidePanel>(QuickGuidePanel::Kind::card, m_shell);
+    m_guideCoach = std::make_unique<QuickGuidePanel>(QuickGuidePanel::Kind::coach, m_shell);
     m_guideCard->bind(m_guide);
     m_guideCoach->bind(m_guide);
     // Beside the main window, as if it stood next to the desktop's settings.

@@ -11,6 +11,7 @@
 #include "core/AppNotifications.h"
 #include "core/PendingRecordings.h"
 #include "platform/QtClock.h"
+#include "platform/linux/QtDesktopShell.h"
 #include "platform/sim/SimDesktop.h"
 #include "platform/sim/SimInstalledApplications.h"
 #include "selection/GuideModel.h"
@@ -88,6 +89,7 @@ private:
     AppNotifications m_notifications;
     QQmlPropertyMap m_pages;
     GuideModel m_guide;
+    QtDesktopShell m_shell;
     std::unique_ptr<QQuickView> m_window;
     std::unique_ptr<QuickGuidePanel> m_guideCard;
     std::unique_ptr<QuickGuidePanel> m_guideCoach;

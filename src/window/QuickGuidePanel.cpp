@@ -1,6 +1,5 @@
 #include "QuickGuidePanel.h"
 
-#include <xcb/xcb.h>
 #include <QCoreApplication>
 #include <QFileInfo>
 #include <QGuiApplication>
@@ -12,12 +11,8 @@
 #include <QScreen>
 #include <QStandardPaths>
 
-#include <array>
-#include <cstdlib>
-#include <string>
-
-#include "CompositorProbe.h"
 #include "QmlTypes.h"
+#include "platform/DesktopShell.h"
 #include "selection/GuideModel.h"
 
 namespace {
@@ -33,18 +28,15 @@ QRect toQt(const QRectF& frame) {
 // Room around the card that its shadow draws into.
 constexpr double shadowReach = 21;
 
-xcb_atom_t atom(xcb_connection_t* connection, const std::string& name) {
-    xcb_intern_atom_reply_t* reply = xcb_intern_atom_reply(
-        connection, xcb_intern_atom(connection, 0, uint16_t(name.size()), name.data()), nullptr);
-    const xcb_atom_t result = reply ? reply->atom : xcb_atom_t(XCB_ATOM_NONE);
-    std::free(reply);
-    return result;
-}
-
 }  // namespace
 
-QuickGuidePanel::QuickGuidePanel(Kind kind, QQmlEngine* engine, QObject* parent)
-    : QObject(parent), m_kind(kind), m_engine(engine), m_ignoresMouse(kind == Kind::coach) {}
+QuickGuidePanel::QuickGuidePanel(Kind kind, DesktopShell& shell, QQmlEngine* engine,
+                                 QObject* parent)
+    : QObject(parent),
+      m_kind(kind),
+      m_shell(shell),
+      m_engine(engine),
+      m_ignoresMouse(kind == Kind::coach) {}
 
 QuickGuidePanel::~QuickGuidePanel() = default;
 
@@ -68,22 +60,17 @@ void QuickGuidePanel::load() {
         QQuickWindow::setGraphicsApi(QSGRendererInterface::Software);
     }
     m_view = makeQuickView(m_engine);
-    // A utility window the window manager keeps above the others; it never takes the focus,
-    // so the settings application stays the front one and the guide stays up.
-    Qt::WindowFlags flags = Qt::Tool | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint |
-                            Qt::WindowDoesNotAcceptFocus;
-    if (m_ignoresMouse) {
-        flags |= Qt::WindowTransparentForInput;
-    }
-    m_view->setFlags(flags);
+    m_shell.prepareFloating(*m_view, m_kind == Kind::card ? DesktopShell::FloatingRole::card
+                                                          : DesktopShell::FloatingRole::coach);
+    m_shell.setClickThrough(*m_view, m_ignoresMouse);
     QSurfaceFormat format = m_view->format();
     format.setAlphaBufferSize(8);
     m_view->setFormat(format);
     m_view->setColor(Qt::transparent);
     m_view->setResizeMode(QQuickView::SizeRootObjectToView);
-    m_compositing = CompositorProbe::isCompositing();
+    m_compositing = m_shell.blendsTranslucency();
     if (!m_frame.isNull()) {
-        m_view->setGeometry(toQt(m_frame));
+        m_shell.place(*m_view, toQt(m_frame));
     }
 
     QVariantMap properties{{QStringLiteral("guide"), QVariant::fromValue(m_model.data())}};
@@ -117,7 +104,7 @@ QRectF QuickGuidePanel::frame() const {
 void QuickGuidePanel::setFrame(const QRectF& frame) {
     m_frame = frame;
     if (m_view) {
-        m_view->setGeometry(toQt(frame));
+        m_shell.place(*m_view, toQt(frame));
     }
 }
 
@@ -126,21 +113,19 @@ void QuickGuidePanel::orderFront() {
     if (!m_view) {
         return;
     }
-    makeSticky();
-    m_view->setVisible(true);
-    m_view->raise();
+    m_shell.show(*m_view);
 }
 
 void QuickGuidePanel::orderOut() {
     if (m_view) {
-        m_view->setVisible(false);
+        m_shell.hide(*m_view);
     }
 }
 
 void QuickGuidePanel::setIgnoresMouseEvents(bool ignores) {
     m_ignoresMouse = ignores;
     if (m_view) {
-        m_view->setFlag(Qt::WindowTransparentForInput, ignores);
+        m_shell.setClickThrough(*m_view, ignores);
     }
 }
 
@@ -202,30 +187,4 @@ void QuickGuidePanel::updateMask() {
     }
     // An empty region would lift the shape altogether; one outside the window hides it all.
     m_view->setMask(region.isEmpty() ? QRegion(-2, -2, 1, 1) : region);
-}
-
-void QuickGuidePanel::makeSticky() {
-    if (m_stuck) {
-        return;
-    }
-    auto* x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
-    xcb_connection_t* connection = x11 ? x11->connection() : nullptr;
-    if (!connection) {
-        return;
-    }
-    m_stuck = true;
-    // On every workspace, out of the task bar and the pager. Set before the first map, where
-    // the window manager reads them; Qt adds its own states to these.
-    const auto window = xcb_window_t(m_view->winId());
-    const uint32_t allDesktops = 0xFFFFFFFF;
-    xcb_change_property(connection, XCB_PROP_MODE_REPLACE, window,
-                        atom(connection, "_NET_WM_DESKTOP"), XCB_ATOM_CARDINAL, 32, 1,
-                        &allDesktops);
-    const std::array<xcb_atom_t, 3> states{atom(connection, "_NET_WM_STATE_STICKY"),
-                                           atom(connection, "_NET_WM_STATE_SKIP_TASKBAR"),
-                                           atom(connection, "_NET_WM_STATE_SKIP_PAGER")};
-    xcb_change_property(connection, XCB_PROP_MODE_REPLACE, window,
-                        atom(connection, "_NET_WM_STATE"), XCB_ATOM_ATOM, 32,
-                        uint32_t(states.size()), states.data());
-    xcb_flush(connection);
 }

@@ -8,22 +8,24 @@
 
 #include "selection/GuidePanel.h"
 
+class DesktopShell;
 class GuideModel;
 class QQmlEngine;
 class QQuickItem;
 class QQuickView;
 class QWindow;
 
-// One of the guide's windows on X11: a frameless Qt Quick window kept above the others on
-// every workspace that never takes the focus. The card takes clicks; the coaching layer lets
-// them through. Frames are in y-up desktop coordinates and flipped here.
+// One of the guide's windows: a frameless Qt Quick window that the desktop shell keeps above
+// the others on every workspace and that never takes the focus. The card takes clicks; the coaching
+// layer lets them through. Frames are in y-up desktop coordinates and flipped here.
 class QuickGuidePanel : public QObject, public GuidePanel {
     Q_OBJECT
 public:
     enum class Kind { card, coach };
 
     /// The view runs in the given engine, which must outlive the panel, or in one of its own.
-    explicit QuickGuidePanel(Kind kind, QQmlEngine* engine = nullptr, QObject* parent = nullptr);
+    QuickGuidePanel(Kind kind, DesktopShell& shell, QQmlEngine* engine = nullptr,
+                    QObject* parent = nullptr);
     ~QuickGuidePanel() override;
 
     /// Draws the view (GuideCard or CoachView) from the model. Once only. The window and its
@@ -60,14 +62,13 @@ private slots:
 
 private:
     void load();
-    void makeSticky();
 
     Kind m_kind;
+    DesktopShell& m_shell;
     QQmlEngine* m_engine;
     QPointer<GuideModel> m_model;
     bool m_ignoresMouse = false;
     std::unique_ptr<QQuickView> m_view;
     QRectF m_frame;
     bool m_compositing = false;
-    bool m_stuck = false;
 };

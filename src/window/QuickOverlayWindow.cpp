@@ -8,8 +8,8 @@
 #include <QRegion>
 #include <QScreen>
 
-#include "CompositorProbe.h"
 #include "QmlTypes.h"
+#include "platform/DesktopShell.h"
 #include "selection/OverlayModel.h"
 
 namespace {
@@ -23,15 +23,12 @@ double flipY(double y) {
 
 }  // namespace
 
-QuickOverlayWindow::QuickOverlayWindow(QQmlEngine* engine, QObject* parent) : QObject(parent) {
+QuickOverlayWindow::QuickOverlayWindow(DesktopShell& shell, QQmlEngine* engine, QObject* parent)
+    : QObject(parent), m_shell(shell) {
     // A small pill needs no GPU: the software renderer starts faster and keeps alpha.
     QQuickWindow::setGraphicsApi(QSGRendererInterface::Software);
     m_view = makeQuickView(engine);
-    // ToolTip and BypassWindowManagerHint make it override-redirect, so no window manager
-    // frames, focuses or lists it; the pointer and the keyboard go to what lies beneath.
-    m_view->setFlags(Qt::ToolTip | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint |
-                     Qt::WindowDoesNotAcceptFocus | Qt::WindowTransparentForInput |
-                     Qt::BypassWindowManagerHint);
+    m_shell.prepareFloating(*m_view, DesktopShell::FloatingRole::pill);
     QSurfaceFormat format = m_view->format();
     format.setAlphaBufferSize(8);
     m_view->setFormat(format);
@@ -47,7 +44,7 @@ void QuickOverlayWindow::bind(OverlayModel& model) {
     // Without a compositor translucent pixels come out black, so a shape cuts the window
     // down to the capsule.
     QQuickItem* root = m_view->rootObject();
-    if (root && !CompositorProbe::isCompositing()) {
+    if (root && !m_shell.blendsTranslucency()) {
         QQmlProperty(root, QStringLiteral("capsuleRect"))
             .connectNotifySignal(this, SLOT(updateMask()));
         updateMask();
@@ -65,20 +62,15 @@ void QuickOverlayWindow::setFrame(const QRectF& frame) {
     const QRect geometry =
         QRectF(frame.x(), flipY(frame.y() + frame.height()), frame.width(), frame.height())
             .toRect();
-    m_view->setGeometry(geometry);
-    if (m_view->isVisible()) {
-        m_view->raise();
-    }
+    m_shell.place(*m_view, geometry);
 }
 
 void QuickOverlayWindow::show() {
-    m_view->setVisible(true);
-    // Stays-on-top is only a hint; without a window manager only raising keeps it above.
-    m_view->raise();
+    m_shell.show(*m_view);
 }
 
 void QuickOverlayWindow::orderOut() {
-    m_view->setVisible(false);
+    m_shell.hide(*m_view);
 }
 
 bool QuickOverlayWindow::isVisible() const {

@@ -7,18 +7,20 @@
 
 #include "selection/OverlayWindow.h"
 
+class DesktopShell;
 class OverlayModel;
 class QQmlEngine;
 class QQuickView;
 
-// The pill on X11: a Qt Quick window the window manager leaves alone (override-redirect),
-// never focused and transparent to the pointer, drawing OverlayView.qml from the model.
+// The pill: a Qt Quick window that the desktop shell keeps above the others, never focused and
+// transparent to the pointer, drawing OverlayView.qml from the model.
 class QuickOverlayWindow : public QObject, public OverlayWindow {
     Q_OBJECT
 public:
     /// An empty window; bind() gives it the model to draw. Its view runs in the given engine,
     /// which must outlive it, or in one of its own.
-    explicit QuickOverlayWindow(QQmlEngine* engine = nullptr, QObject* parent = nullptr);
+    explicit QuickOverlayWindow(DesktopShell& shell, QQmlEngine* engine = nullptr,
+                                QObject* parent = nullptr);
     ~QuickOverlayWindow() override;
 
     /// Loads the view over the model, which must outlive this window. Once only.
@@ -43,6 +45,7 @@ private slots:
     void updateMask();
 
 private:
+    DesktopShell& m_shell;
     std::unique_ptr<QQuickView> m_view;
     QRectF m_frame;
 };

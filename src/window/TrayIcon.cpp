@@ -10,6 +10,7 @@
 #include <QPointer>
 
 #include "core/StatusMenuModel.h"
+#include "platform/DesktopShell.h"
 #include "platform/Log.h"
 
 namespace {
@@ -42,7 +43,8 @@ QPixmap drawGlyph(QChar glyph, const QColor& color, int size) {
 
 }  // namespace
 
-TrayIcon::TrayIcon(StatusMenuModel& model, QObject* parent) : QObject(parent), m_model(model) {
+TrayIcon::TrayIcon(StatusMenuModel& model, DesktopShell& shell, QObject* parent)
+    : QObject(parent), m_model(model), m_shell(shell) {
     m_tray.setToolTip(model.accessibleDescription());
     m_tray.setContextMenu(&m_menu);
     connect(&m_menu, &QMenu::aboutToShow, &model, &StatusMenuModel::aboutToShow);
@@ -55,19 +57,20 @@ TrayIcon::TrayIcon(StatusMenuModel& model, QObject* parent) : QObject(parent), m
 
 void TrayIcon::show() {
     if (!QSystemTrayIcon::isSystemTrayAvailable()) {
-        if (!m_hostWatcher) {
+        if (!m_waitingForHost) {
             qCInfo(logGeneral) << "No system tray on this desktop yet; the tray item shows when "
                                   "one starts.";
-            m_hostWatcher = std::make_unique<TrayHostWatcher>();
-            connect(m_hostWatcher.get(), &TrayHostWatcher::hostMayHaveAppeared, this,
-                    &TrayIcon::show);
+            m_waitingForHost = true;
+            connect(&m_shell, &DesktopShell::trayHostMayHaveAppeared, this, &TrayIcon::show);
+            m_shell.watchTrayHosts(true);
         }
         return;
     }
-    if (m_hostWatcher) {
+    if (m_waitingForHost) {
         qCInfo(logGeneral) << "A system tray appeared; the tray item is shown.";
-        // Not from inside its own signal.
-        m_hostWatcher.release()->deleteLater();
+        m_waitingForHost = false;
+        disconnect(&m_shell, &DesktopShell::trayHostMayHaveAppeared, this, &TrayIcon::show);
+        m_shell.watchTrayHosts(false);
     }
     m_wanted = true;
     m_tray.setVisible(!m_tray.icon().isNull());

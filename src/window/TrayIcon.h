@@ -6,8 +6,7 @@
 #include <QSystemTrayIcon>
 #include <memory>
 
-#include "TrayHostWatcher.h"
-
+class DesktopShell;
 class MenuItemModel;
 class StatusMenuModel;
 
@@ -17,13 +16,13 @@ class TrayIcon : public QObject {
     Q_OBJECT
 public:
     /// Builds the menu and icon from model; nothing is shown until show().
-    explicit TrayIcon(StatusMenuModel& model, QObject* parent = nullptr);
+    TrayIcon(StatusMenuModel& model, DesktopShell& shell, QObject* parent = nullptr);
 
     /// Shows the item once it has an icon, when the desktop has a tray host; otherwise logs
     /// and shows it as soon as a host appears.
     void show();
     /// True while no tray host exists and the item waits for one.
-    bool isWaitingForHost() const { return m_hostWatcher != nullptr; }
+    bool isWaitingForHost() const { return m_waitingForHost; }
 
     /// The menu as rendered from the model.
     QMenu* menu() { return &m_menu; }
@@ -41,5 +40,6 @@ private:
     QMenu m_menu;
     QSystemTrayIcon m_tray;
     bool m_wanted = false;
-    std::unique_ptr<TrayHostWatcher> m_hostWatcher;
+    DesktopShell& m_shell;
+    bool m_waitingForHost = false;
 };

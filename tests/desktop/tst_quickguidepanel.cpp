@@ -8,6 +8,7 @@
 #include <QWindow>
 
 #include "DesktopApps.h"
+#include "platform/x11/X11DesktopShell.h"
 #include "selection/GuideModel.h"
 #include "window/QuickGuidePanel.h"
 
@@ -51,8 +52,9 @@ private slots:
         route.tileTop = 300;
         model.setRoute(route);
         model.setVisible(true);
-        QuickGuidePanel card(QuickGuidePanel::Kind::card);
-        QuickGuidePanel coach(QuickGuidePanel::Kind::coach);
+        X11DesktopShell shell;
+        QuickGuidePanel card(QuickGuidePanel::Kind::card, shell);
+        QuickGuidePanel coach(QuickGuidePanel::Kind::coach, shell);
         card.bind(model);
         coach.bind(model);
         // Nothing is made until the guide first shows.
@@ -127,7 +129,8 @@ private slots:
         const int screenHeight = QGuiApplication::primaryScreen()->geometry().height();
         GuideModel model;
         model.setVisible(true);
-        QuickGuidePanel card(QuickGuidePanel::Kind::card);
+        X11DesktopShell shell;
+        QuickGuidePanel card(QuickGuidePanel::Kind::card, shell);
         card.bind(model);
         card.setFrame(QRectF(100, screenHeight - 120 - 172, 528, 172));
         card.orderFront();

@@ -8,6 +8,7 @@
 #include <cstdlib>
 
 #include "DesktopApps.h"
+#include "platform/x11/X11DesktopShell.h"
 #include "selection/OverlayModel.h"
 #include "window/QuickOverlayWindow.h"
 
@@ -88,7 +89,8 @@ private slots:
 
         OverlayModel model;
         model.setVisible(true);
-        QuickOverlayWindow pill;
+        X11DesktopShell shell;
+        QuickOverlayWindow pill(shell);
         pill.bind(model);
         pill.setFrame(QRectF(topLeft.x(), screenHeight - topLeft.y() - 96, 420, 96));
         QCOMPARE(pill.frame(), QRectF(topLeft.x(), screenHeight - topLeft.y() - 96, 420, 96));

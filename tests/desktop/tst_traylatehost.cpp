@@ -3,6 +3,7 @@
 #include "DesktopApps.h"
 #include "HelperProcess.h"
 #include "core/StatusMenuModel.h"
+#include "platform/x11/X11DesktopShell.h"
 #include "window/TrayIcon.h"
 
 // The session has no tray at first; the item shows once a tray host starts.
@@ -12,7 +13,8 @@ private slots:
     void showsOnceATrayHostAppears() {
         StatusMenuModel model;
         model.setIcon(QStringLiteral("mic"));
-        TrayIcon tray(model);
+        X11DesktopShell shell;
+        TrayIcon tray(model, shell);
         tray.show();
         QVERIFY(tray.isWaitingForHost());
 

@@ -10,6 +10,7 @@
 #include "DesktopApps.h"
 #include "HelperProcess.h"
 #include "core/StatusMenuModel.h"
+#include "platform/x11/X11DesktopShell.h"
 #include "window/TrayIcon.h"
 
 namespace {
@@ -66,7 +67,8 @@ private slots:
 
     void registersAndExportsTheMenu() {
         StatusMenuModel model;
-        TrayIcon tray(model);
+        X11DesktopShell shell;
+        TrayIcon tray(model, shell);
         model.menu()->add(QStringLiteral("open"), QStringLiteral("Open Voxlin"));
         model.menu()->addSeparator();
         model.menu()->add(QStringLiteral("quit"), QStringLiteral("Quit Voxlin"));

@@ -5,6 +5,7 @@
 #include <functional>
 
 #include "core/StatusMenuModel.h"
+#include "platform/linux/QtDesktopShell.h"
 #include "window/TrayIcon.h"
 
 namespace {
@@ -39,7 +40,8 @@ QImage imageOf(const QIcon& icon) {
 // The model is filled after the view exists, as the controller does at launch.
 struct Fixture {
     StatusMenuModel model;
-    TrayIcon tray{model};
+    QtDesktopShell shell;
+    TrayIcon tray{model, shell};
     MenuItemModel* alpha = model.menu()->add(QStringLiteral("alpha"), QStringLiteral("Alpha"),
                                              QStringLiteral("Ctrl+Q"));
     MenuItemModel* beta = [this] {
