@@ -1,9 +1,10 @@
+#include <QDir>
 #include <QFile>
 #include <QTest>
 
 #include "ControllerFixture.h"
 
-using Fixture = ControllerFixture<FakeStatusMenu>;
+using Fixture = ControllerFixture;
 
 class AppDelegateTest : public QObject {
     Q_OBJECT
@@ -18,11 +19,11 @@ private slots:
                             "menu.setUpMainMenu", "menu.setUpMenu", "menu.icon mic.slash",
                             "menu.pending Transcribe 0 saved recordings 0", "window.show default",
                             "menu.permissionItem 0", "watcher.stop", "events.checkPermissions",
-                            "menu.icon mic", "keystrokes.install",
-                            "caret.prepare org.example.Editor", "account.start",
+                            "menu.icon mic", "caret.prepare org.example.Editor", "account.start",
                             "events.checkPermissions",  // the microphone answer, a turn later
                         }));
         QVERIFY(f.controller.hotkeyActive());
+        QVERIFY(f.keystrokes.isInstalled());
         f.log.clear();
         f.account.finishStart();
         QCOMPARE(f.log, (QStringList{"account.started", "sync.start", "events.start",
@@ -38,7 +39,7 @@ private slots:
         QVERIFY(f.access.watching);
         QCOMPARE(f.desktop.accessibility.promptCount, 1);
         f.desktop.advance(3);
-        f.holdOption();
+        f.startDictation();
         QVERIFY(!f.controller.isRecording());
         f.desktop.release(ModifierFlag::Option);
 
@@ -47,93 +48,78 @@ private slots:
         QVERIFY(f.controller.hotkeyActive());
         QVERIFY(!f.access.watching);
         QVERIFY(f.log.contains("menu.icon mic"));
-        f.holdOption();
+        f.startDictation();
         QVERIFY(f.controller.isRecording());
     }
 
     void holdingOptionStartsARecordingWithSoundPillAndLevels() {
         Fixture f;
         f.launch();
-        f.holdOption();
+        f.startDictation();
         QVERIFY(f.controller.isRecording());
-        QCOMPARE(f.log,
-                 (QStringList{"events.checkPermissions", "recorder.start", "keystrokes.start",
-                              "menu.icon mic.fill red", "overlay.show plain"}));
+        QCOMPARE(f.log, (QStringList{"events.checkPermissions", "menu.icon mic.fill red",
+                                     "overlay.show plain"}));
+        QVERIFY(f.recorder.isRecording());
+        QVERIFY(f.desktop.tap.isEnabled());
         QCOMPARE(f.desktop.sounds.played, (QList<QPair<QString, double>>{{"Tink", 0.3}}));
         const int before = f.overlay.levels;
-        f.desktop.advance(1);
-        QCOMPARE(f.overlay.levels - before, 24);
-        QCOMPARE(f.overlay.lastLevel, 0.25f);
+        f.speak(1.0);
+        QVERIFY(std::abs(f.overlay.levels - before - 24) <= 1);  // 24 a second
+        QVERIFY(f.overlay.lastLevel > 0.1f);
     }
 
     void shiftReleasedJustBeforeOptionFinishesInPromptMode() {
         Fixture f;
         f.launch();
-        const QString path = f.desktop.paths.temporaryDirectory() + "/voxlin-test.wav";
-        QFile file(path);
-        QVERIFY(file.open(QIODevice::WriteOnly));
-        file.close();
-        f.recorder.next.path = path;
         f.service.respond(200, R"({"text":"a haiku about autumn"})");
         f.service.respond(200, R"({"text":"Write a haiku about autumn."})");
-        f.holdOption();
+        f.startDictation();
         f.desktop.press(ModifierFlag::Shift);
         QVERIFY(f.log.contains("overlay.promptMode 1"));
         QVERIFY(f.log.contains("menu.icon mic.fill blue"));
-        f.desktop.advance(0.3);
+        f.desktop.typeText("Dear ");
+        f.speak(1.0);
         f.desktop.release(ModifierFlag::Shift);
         f.desktop.advance(0.05);
-        f.keystrokes.buffer = "Dear ";
         f.log.clear();
         f.desktop.release(ModifierFlag::Option);
-        QCOMPARE(f.log, (QStringList{"menu.icon mic", "keystrokes.stop", "recorder.stop",
-                                     "overlay.working Transcribing…"}));
+        QCOMPARE(f.log, (QStringList{"menu.icon mic", "overlay.working Transcribing…"}));
+        QVERIFY(!f.recorder.isRecording());
+        QVERIFY(!f.desktop.tap.isEnabled());
         QCOMPARE(f.desktop.sounds.names(), (QStringList{"Tink", "Pop"}));
         const int levels = f.overlay.levels;
         f.desktop.advance(1);
         QCOMPARE(f.overlay.levels, levels);  // the meter stopped
         QVERIFY(f.log.contains("overlay.working Writing prompt…"));
-        QVERIFY(f.log.contains("insert Dear Write a haiku about autumn."));
+        QCOMPARE(f.desktop.focusedText, "Dear Write a haiku about autumn.");
         QVERIFY(f.log.contains("events.dictationTyped 1"));
     }
 
+    // Esc reaches the keystroke catcher, which holds the keyboard during a recording.
     void escapeCancelsDeletesTheFileAndTypesTheKeysBack() {
         Fixture f;
         f.launch();
-        const QString path = f.desktop.paths.temporaryDirectory() + "/voxlin-test.wav";
-        QFile file(path);
-        QVERIFY(file.open(QIODevice::WriteOnly));
-        file.close();
-        f.recorder.next.path = path;
-        f.holdOption();
-        f.keystrokes.buffer = "typed";
+        f.startDictation();
+        QCOMPARE(f.temporaryFiles().size(), 1);
+        f.desktop.typeText("typed");
         f.log.clear();
         f.desktop.tapKey(KeyCode::Escape);
-        QCOMPARE(f.log, (QStringList{"menu.icon mic", "keystrokes.stop", "recorder.stop",
-                                     "overlay.hide 0"}));
-        QVERIFY(!QFile::exists(path));
+        QCOMPARE(f.log, (QStringList{"menu.icon mic", "overlay.hide 0"}));
+        QVERIFY(!f.desktop.tap.isEnabled());
+        QCOMPARE(f.temporaryFiles(), QStringList());
         QCOMPARE(f.desktop.sounds.names(), QStringList{"Tink"});
         // The keys are typed back once Alt is up: with it down, the paste would be another
         // shortcut.
-        f.log.clear();
+        QCOMPARE(f.desktop.focusedText, QString());
         f.desktop.release(ModifierFlag::Option);
-        QCOMPARE(f.log, QStringList{"insert typed"});
-    }
-
-    void escapeFromTheKeystrokeCatcherCancelsToo() {
-        Fixture f;
-        f.launch();
-        f.holdOption();
-        f.keystrokes.onEscape();
-        QVERIFY(!f.controller.isRecording());
-        QVERIFY(f.log.contains("overlay.hide 0"));
+        QCOMPARE(f.desktop.focusedText, "typed");
     }
 
     void signedOutStartShowsTheSignInMessage() {
         Fixture f;
         f.account.signedIn = false;
         f.launch();
-        f.holdOption();
+        f.startDictation();
         QCOMPARE(f.log,
                  (QStringList{"overlay.message Sign in to Voxlin to dictate", "window.show home"}));
         QVERIFY(f.desktop.sounds.played.isEmpty());
@@ -153,7 +139,7 @@ private slots:
         Fixture f;
         f.launch();
         f.desktop.audio.authorizationState = status;
-        f.holdOption();
+        f.startDictation();
         QCOMPARE(f.log, (QStringList{"events.checkPermissions", "events.record dictation blocked",
                                      "overlay.message Allow microphone access in Settings"}));
         const auto properties = f.events.recorded.first().second;
@@ -165,28 +151,37 @@ private slots:
     }
 
     void recorderFailure_data() {
-        QTest::addColumn<QString>("domain");
+        QTest::addColumn<bool>("fileFails");
         QTest::addColumn<QString>("stage");
-        QTest::newRow("our own refusal") << "Voxlin"
-                                         << "record";
-        QTest::newRow("system error") << "QIODevice"
-                                      << "create";
+        QTest::addColumn<double>("code");
+        QTest::newRow("the microphone refuses") << false << "record" << 1.0;
+        QTest::newRow("no file for the recording")
+            << true << "create" << double(QFileDevice::OpenError);
     }
     void recorderFailure() {
-        QFETCH(QString, domain);
+        QFETCH(bool, fileFails);
         QFETCH(QString, stage);
+        QFETCH(double, code);
         Fixture f;
         f.launch();
-        f.recorder.failWith = Error{domain, 1, "Could not start the microphone"};
+        if (fileFails) {
+            // A file where the folder should be: creating the recording fails, even for root.
+            const QString folder = f.desktop.paths.temporaryDirectory();
+            QVERIFY(QDir(folder).removeRecursively());
+            QFile blocker(folder);
+            QVERIFY(blocker.open(QIODevice::WriteOnly));
+        } else {
+            f.desktop.audio.refuseStart = true;
+        }
         f.desktop.audio.hasDevice = false;
-        f.holdOption();
-        QVERIFY(f.log.contains("overlay.message Could not start the microphone"));
+        f.startDictation();
+        QCOMPARE(f.messages().size(), 1);
         QVERIFY(!f.controller.isRecording());
         const auto [name, properties] = f.events.recorded.first();
         QCOMPARE(name, AppEventName::recordingFailed);
         QCOMPARE(std::get<QString>(properties.value("reason")), QString("start_failed"));
         QCOMPARE(std::get<QString>(properties.value("stage")), stage);
-        QCOMPARE(std::get<double>(properties.value("error_code")), 1.0);
+        QCOMPARE(std::get<double>(properties.value("error_code")), code);
         QCOMPARE(std::get<bool>(properties.value("has_microphone")), false);
         QVERIFY(f.desktop.sounds.played.isEmpty());
         QVERIFY(!f.log.contains("menu.icon mic.fill red"));
@@ -196,7 +191,7 @@ private slots:
         Fixture f;
         f.launch();
         f.polisher.running = true;
-        f.holdOption();
+        f.startDictation();
         QCOMPARE(f.log, QStringList{});
     }
 
@@ -204,7 +199,7 @@ private slots:
         Fixture f;
         f.defaults.setValue("playSounds", false);
         f.launch();
-        f.holdOption();
+        f.startDictation();
         f.desktop.release(ModifierFlag::Option);
         QVERIFY(f.desktop.sounds.played.isEmpty());
     }
@@ -252,7 +247,7 @@ private slots:
     void noPolishWhileRecording() {
         Fixture f;
         f.launch();
-        f.holdOption();
+        f.startDictation();
         f.log.clear();
         QVERIFY(!f.controller.hotkey().onPolishStart(false));
         QCOMPARE(f.log, QStringList{});

@@ -1,7 +1,7 @@
 #include <QSignalSpy>
 #include <QTest>
 
-#include "MenuFixture.h"
+#include "ControllerFixture.h"
 
 namespace {
 
@@ -35,7 +35,7 @@ class MenusTest : public QObject {
     Q_OBJECT
 private slots:
     void theMenusAreBuiltInOrderWithTheirShortcuts() {
-        MenuFixture f;
+        ControllerFixture f(ControllerFixture::Menus::real);
         f.launch();
         QCOMPARE(rows(*f.menu.statusItem()->menu()),
                  (QStringList{
@@ -103,12 +103,12 @@ private slots:
         QFETCH(QString, gesture);
         QFETCH(QString, icon);
         QFETCH(QString, tint);
-        MenuFixture f;
+        ControllerFixture f(ControllerFixture::Menus::real);
         f.desktop.accessibility.trusted = trusted;
         f.launch();
         for (const QString& step : gesture.split(' ', Qt::SkipEmptyParts)) {
             if (step == "hold") {
-                f.holdOption();
+                f.startDictation();
             } else if (step == "shift") {
                 f.desktop.press(ModifierFlag::Shift);
             } else if (step == "unshift") {
@@ -124,14 +124,16 @@ private slots:
     }
 
     void copyLastCopiesWhatWasInsertedTypedPartIncluded() {
-        MenuFixture f;
+        ControllerFixture f(ControllerFixture::Menus::real);
         f.launch();
         f.desktop.pasteboard.setString("before");
         f.item("copyLast").trigger();  // nothing inserted yet: the item is off
         QCOMPARE(f.desktop.pasteboard.string(), "before");
 
-        f.dictate("Dear ", "hello there");
-        QVERIFY(f.log.contains("insert Dear hello there"));
+        f.answer("hello there");
+        f.answer("hello there");  // the clean-up, unchanged
+        f.dictate("Dear ");
+        QCOMPARE(f.desktop.focusedText, "Dear hello there");
         QVERIFY(f.item("copyLast").isEnabled());
         f.desktop.pasteboard.setString("something else");
         f.item("copyLast").trigger();
@@ -146,7 +148,7 @@ private slots:
     }
     void restartRelaunchesThroughTheShellAndQuits() {
         QFETCH(bool, refuseStart);
-        MenuFixture f;
+        ControllerFixture f(ControllerFixture::Menus::real);
         f.desktop.bundle.executable = "/opt/My \"Apps\"/voxlin; rm -rf ~";
         f.desktop.processes.refuseStart = refuseStart;
         f.launch();
@@ -181,7 +183,7 @@ private slots:
         QFETCH(QString, id);
         QFETCH(QString, logged);
         QFETCH(int, terminatedWith);
-        MenuFixture f;
+        ControllerFixture f(ControllerFixture::Menus::real);
         f.launch();
         MenuModel* model =
             menu < 0 ? f.menu.statusItem()->menu() : f.menu.mainMenu()->menus().at(menu);
@@ -191,7 +193,7 @@ private slots:
     }
 
     void standardCommandsAreLeftToTheViews() {
-        MenuFixture f;
+        ControllerFixture f(ControllerFixture::Menus::real);
         f.launch();
         MenuModel* edit = f.menu.mainMenu()->menus().at(1);
         QSignalSpy spy(edit, &MenuModel::triggered);
@@ -211,7 +213,7 @@ private slots:
     void reopeningShowsTheWindowOnlyWhenNoneIsVisible() {
         QFETCH(bool, visible);
         QFETCH(QStringList, logged);
-        MenuFixture f;
+        ControllerFixture f(ControllerFixture::Menus::real);
         f.launch();
         QVERIFY(f.controller.applicationShouldHandleReopen(visible));
         QCOMPARE(f.log, logged);
@@ -268,7 +270,7 @@ private slots:
         QFETCH(bool, checked);
         QFETCH(QStringList, appsAfter);
         QFETCH(QStringList, sitesAfter);
-        MenuFixture f;
+        ControllerFixture f(ControllerFixture::Menus::real);
         f.controller.isBrowser = [](const QString& id) {
             return id == "firefox";
         };
@@ -309,7 +311,7 @@ private slots:
     }
 
     void theDisableItemIsRecomputedOnEveryOpening() {
-        MenuFixture f;
+        ControllerFixture f(ControllerFixture::Menus::real);
         f.launch();
         f.desktop.workspace.activate({"org.example.Paint", 4000, "Paint"});
         f.menu.statusItem()->aboutToShow();
@@ -326,7 +328,7 @@ private slots:
     }
 
     void openingTheMenuCountsTheSavedRecordings() {
-        MenuFixture f;
+        ControllerFixture f(ControllerFixture::Menus::real);
         f.launch();
         QVERIFY(!f.item("pending").isVisible());
         const QString path = f.desktop.paths.temporaryDirectory() + "/earlier.wav";

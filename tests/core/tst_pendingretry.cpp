@@ -1,15 +1,15 @@
 #include <QRegularExpression>
 #include <QTest>
 
+#include "ControllerFixture.h"
 #include "ErrorPrinting.h"
-#include "ScenarioFixture.h"
 
 namespace {
 
 const QString working = QStringLiteral("overlay.working Transcribing saved…");
 
 // Scripts the service: a text is a transcript, "!" followed by a text a refusal with it.
-void script(ScenarioFixture& f, const QStringList& replies) {
+void script(ControllerFixture& f, const QStringList& replies) {
     for (const QString& reply : replies) {
         if (reply.startsWith('!')) {
             f.service.respond(400, QJsonDocument(QJsonObject{{"error", reply.mid(1)}}).toJson());
@@ -34,7 +34,7 @@ private slots:
     void theMenuItemCountsSavedRecordings() {
         QFETCH(int, saved);
         QFETCH(QString, item);
-        ScenarioFixture f;
+        ControllerFixture f;
         for (int i = 0; i < saved; ++i) {
             f.saveRecording(false);
         }
@@ -47,7 +47,7 @@ private slots:
     }
 
     void threeSavedRecordingsTheSecondFails() {
-        ScenarioFixture f;
+        ControllerFixture f;
         f.defaults.setValue("cleanupEnabled", false);
         for (int i = 0; i < 3; ++i) {
             f.saveRecording(false);
@@ -127,7 +127,7 @@ private slots:
         QFETCH(QStringList, replies);
         QFETCH(QStringList, pill);
         QFETCH(int, left);
-        ScenarioFixture f;
+        ControllerFixture f;
         f.defaults.setValue("cleanupEnabled", false);
         f.launch();
         for (int i = 0; i < saved; ++i) {
@@ -165,7 +165,7 @@ private slots:
         QFETCH(QString, clipboard);
         QFETCH(QString, title);
         QFETCH(QString, preview);
-        ScenarioFixture f;
+        ControllerFixture f;
         f.defaults.setValue("cleanupEnabled", false);
         f.desktop.pasteboard.copyFromOtherApplication("the user's own");
         for (int i = 0; i < transcripts.size(); ++i) {
@@ -207,7 +207,7 @@ private slots:
         QFETCH(int, rewriteStatus);
         QFETCH(QString, query);
         QFETCH(QString, clipboard);
-        ScenarioFixture f;
+        ControllerFixture f;
         f.defaults.setValue("cleanupEnabled", cleanup);
         f.launch();
         f.saveRecording(promptMode);
@@ -229,7 +229,7 @@ private slots:
     }
 
     void theTimerRetriesEveryFiveMinutes() {
-        ScenarioFixture f;
+        ControllerFixture f;
         f.defaults.setValue("cleanupEnabled", false);
         f.launch();
         f.saveRecording(false);
@@ -242,7 +242,7 @@ private slots:
     }
 
     void offlineOnlyManualRunsTry() {
-        ScenarioFixture f;
+        ControllerFixture f;
         f.defaults.setValue("cleanupEnabled", false);
         f.desktop.network.setSatisfied(false);
         f.saveRecording(false);
@@ -260,7 +260,7 @@ private slots:
     }
 
     void runsNeitherOverlapNorStartWhileRecording() {
-        ScenarioFixture f;
+        ControllerFixture f;
         f.defaults.setValue("cleanupEnabled", false);
         f.launch();
         f.saveRecording(false);

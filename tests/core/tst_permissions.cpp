@@ -1,12 +1,12 @@
 #include <QTest>
 
-#include "MenuFixture.h"
+#include "ControllerFixture.h"
 
 class PermissionsTest : public QObject {
     Q_OBJECT
 private slots:
     void theWarningStaysUntilAccessIsGranted() {
-        MenuFixture f;
+        ControllerFixture f(ControllerFixture::Menus::real);
         f.desktop.accessibility.trusted = false;
         f.launch();
         QVERIFY(f.item("permission").isVisible());
@@ -22,7 +22,7 @@ private slots:
     }
 
     void theWarningItemArmsTheGuideAndOpensTheSettings() {
-        MenuFixture f;
+        ControllerFixture f(ControllerFixture::Menus::real);
         f.desktop.accessibility.trusted = false;
         f.launch();
         f.item("permission").trigger();
@@ -42,7 +42,7 @@ private slots:
     void fixMicrophoneAsksOnceThenSendsToTheSettings() {
         QFETCH(AudioInput::Authorization, state);
         QFETCH(bool, asks);
-        MenuFixture f;
+        ControllerFixture f(ControllerFixture::Menus::real);
         f.launch();
         f.desktop.audio.authorizationState = state;
         f.desktop.audio.grantOnRequest = false;

@@ -2,8 +2,8 @@
 #include <QSignalSpy>
 #include <QTest>
 
+#include "ControllerFixture.h"
 #include "ErrorPrinting.h"
-#include "ScenarioFixture.h"
 
 namespace {
 
@@ -28,7 +28,7 @@ private slots:
         QFETCH(QString, typed);
         QFETCH(bool, pressReturn);
         QFETCH(QString, inserted);
-        ScenarioFixture f;
+        ControllerFixture f;
         f.defaults.setValue("cleanupEnabled", false);
         f.launch();
         const QList<PasteboardItem> clipboard{
@@ -98,7 +98,7 @@ private slots:
         QFETCH(QString, query);
         QFETCH(QString, mode);
         QFETCH(QStringList, steps);
-        ScenarioFixture f;
+        ControllerFixture f;
         f.defaults.setValue("cleanupEnabled", cleanup);
         f.defaults.setValue("cleanupModel", model);
         f.defaults.setValue("languageCode", "de");
@@ -132,7 +132,7 @@ private slots:
     }
 
     void anEmptyTranscriptTypesOnlyTheKeys() {
-        ScenarioFixture f;
+        ControllerFixture f;
         f.launch();
         f.answer("");
         f.dictate("ab");
@@ -152,7 +152,7 @@ private slots:
     void aFailedRewriteInsertsTheTranscript() {
         QFETCH(bool, promptMode);
         QFETCH(QString, message);
-        ScenarioFixture f;
+        ControllerFixture f;
         f.launch();
         f.answer("make it shorter");
         f.service.respond(500, R"({"error":"Rewriting is down"})");
@@ -164,7 +164,7 @@ private slots:
     }
 
     void aTextThatCouldNotBePastedIsKeptAndReported() {
-        ScenarioFixture f;
+        ControllerFixture f;
         f.defaults.setValue("cleanupEnabled", false);
         f.launch();
         f.answer("kept for the user");
@@ -206,7 +206,7 @@ private slots:
         QFETCH(QString, reason);
         QFETCH(double, heldSeconds);
         QFETCH(double, peakLevel);
-        ScenarioFixture f;
+        ControllerFixture f;
         f.launch();
         f.startDictation();
         f.desktop.typeText("ab");
@@ -233,7 +233,7 @@ private slots:
     }
 
     void escapeThrowsTheRecordingAway() {
-        ScenarioFixture f;
+        ControllerFixture f;
         f.launch();
         f.startDictation();
         f.desktop.typeText("ab");
@@ -260,7 +260,7 @@ private slots:
     void aDesktopShortcutWinsOverTheRecording() {
         QFETCH(double, held);
         QFETCH(bool, recorded);
-        ScenarioFixture f;
+        ControllerFixture f;
         f.launch();
         f.desktop.press(ModifierFlag::Option);
         f.desktop.audio.feedTone(0.5, held);
@@ -284,7 +284,7 @@ private slots:
     }
 
     void dictationsOverlap() {
-        ScenarioFixture f;
+        ControllerFixture f;
         f.defaults.setValue("cleanupEnabled", false);
         f.launch();
         f.transport.delay = 2;
@@ -323,7 +323,7 @@ private slots:
     }
 
     void controlsDictateWithoutAHold() {
-        ScenarioFixture f;
+        ControllerFixture f;
         f.defaults.setValue("cleanupEnabled", false);
         f.launch();
         QSignalSpy states(&f.controller, &AppDelegate::stateChanged);
@@ -366,7 +366,7 @@ private slots:
     }
 
     void offlineDictationIsSavedAndTranscribedWhenTheNetworkReturns() {
-        ScenarioFixture f;
+        ControllerFixture f;
         f.launch();
         f.desktop.network.setSatisfied(false);
         f.failTranscription(TransportError::notConnected);
@@ -442,7 +442,7 @@ private slots:
         QFETCH(int, requests);
         QFETCH(QString, message);
         QFETCH(QString, window);
-        ScenarioFixture f;
+        ControllerFixture f;
         f.launch();
         if (failure == "401") {
             f.service.respond(401, R"({"error":"Your session has ended."})");
@@ -487,7 +487,7 @@ private slots:
     }
 
     void aRecordingThatCannotBeMovedIsReported() {
-        ScenarioFixture f;
+        ControllerFixture f;
         f.launch();
         f.transport.delay = 1;
         f.failTranscription(TransportError::notConnected);

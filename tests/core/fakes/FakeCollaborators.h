@@ -7,7 +7,6 @@
 #include "core/ports/AccessPort.h"
 #include "core/ports/MainWindowPort.h"
 #include "core/ports/StatusMenuPort.h"
-#include "core/ports/TextInserterPort.h"
 #include "service/SettingsSyncPort.h"
 #include "service/UsageEventsPort.h"
 
@@ -46,18 +45,6 @@ public:
     }
     void setDisableItem(const QString& title, bool checked, bool visible) override {
         m_log << QStringLiteral("menu.disableItem %1 %2 %3").arg(title).arg(checked).arg(visible);
-    }
-
-private:
-    QStringList& m_log;
-};
-
-class FakeInserter : public TextInserterPort {
-public:
-    explicit FakeInserter(QStringList& log) : m_log(log) {}
-    bool insert(const QString& text) override {
-        m_log << QStringLiteral("insert %1").arg(text);
-        return true;
     }
 
 private:
