@@ -11,7 +11,6 @@
 #include "core/KeystrokeCatcher.h"
 #include "core/StatusMenu.h"
 #include "core/TextInserter.h"
-#include "core/ports/AccessPort.h"
 #include "core/ports/MainWindowPort.h"
 #include "core/ports/OverlayPort.h"
 #include "core/ports/PolisherPort.h"
@@ -70,14 +69,6 @@ struct Sync : SettingsSyncPort {
     void start() override {}
     QCoro::Task<> sync() override { co_return; }
 };
-struct Access : AccessPort {
-    void prepareForCaret(const RunningApplication&) override {}
-    void armGuide() override {}
-    void startBlockedWatcher() override {}
-    void stopBlockedWatcher() override {}
-    bool isBlockedWatcherRunning() const override { return false; }
-};
-
 void releaseToPaste(benchmark::State& state) {
     SimDesktop desktop;
     UserDefaults defaults(desktop.paths.configHome());
@@ -98,12 +89,11 @@ void releaseToPaste(benchmark::State& state) {
     StatusMenu menu;
     Account account;
     Sync sync;
-    Access access;
     AppNotifications notifications;
     AppDelegate controller(
         desktop.platform(), settings,
         AppDelegateParts{recorder, keystrokes, overlay, polisher, window, menu, inserter, events,
-                         account, sync, access, transcriber, backend, notifications});
+                         account, sync, transcriber, backend, notifications});
     controller.applicationDidFinishLaunching();
     desktop.clock.runPosted();
 

@@ -1,6 +1,5 @@
 #include "Application.h"
 
-#include "AccessHelpers.h"
 #include "AccountSession.h"
 #include "PageModels.h"
 #include "auth/AuthClient.h"
@@ -78,18 +77,23 @@ struct Application::Parts {
           account(auth, accountStore),
           guide(p.clock, p.workspace, p.accessibility, windows ? *windows : windowList, events,
                 card ? *card : guideCard, coach ? *coach : guideCoach),
-          access(caret, guide, watcher),
           site(p.accessibility),
           polisher(p, overlay, inserter, backend, settings),
           controller(
               p, settings,
               AppDelegateParts{recorder, keystrokes, overlay, polisher, mainWindow, menu, inserter,
-                               events, account, sync, access, transcriber, backend, notifications}),
+                               events, account, sync, transcriber, backend, notifications}),
           platform(p),
           settings(settings) {
         accountStore.forgetQueuedEvents = [this] {
             events.forgetQueuedEvents();
         };
+        QObject::connect(&controller, &AppDelegate::applicationToPrepare, &controller,
+                         [this](const RunningApplication& app) { caret.prepare(app); });
+        QObject::connect(&controller, &AppDelegate::accessibilityGuideWanted, &guide,
+                         &AccessibilityGuide::arm);
+        QObject::connect(&controller, &AppDelegate::watchBlockedDictations, &watcher,
+                         [this](bool on) { on ? watcher.start() : watcher.stop(); });
         controller.isBrowser = [](const QString& id) {
             return BrowserSite::browsers().contains(id);
         };
@@ -119,7 +123,6 @@ struct Application::Parts {
     NoGuidePanel guideCoach;
     NoWindowList windowList;
     AccessibilityGuide guide;
-    AccessHelpers access;
     BrowserSite site;
     SelectionPolisher polisher;
     MainWindowSlot mainWindow;

@@ -1,12 +1,11 @@
 #include "AppDelegate.h"
 
 #include "AppNotifications.h"
+#include "KeystrokeCatcher.h"
 #include "platform/BundleInfo.h"
 #include "platform/Clock.h"
 #include "platform/SoundPlayer.h"
 #include "platform/Workspace.h"
-#include "ports/AccessPort.h"
-#include "ports/KeystrokePort.h"
 #include "ports/MainWindowPort.h"
 #include "ports/StatusMenuPort.h"
 #include "service/AccountPort.h"
@@ -71,25 +70,19 @@ void AppDelegate::applicationDidFinishLaunching() {
             self->cancelRecording();
         }
     };
-    m_parts.keystrokes.onEscape = [self] {
-        if (self) {
-            self->cancelRecording();
-        }
-    };
+    connect(&m_parts.keystrokes, &KeystrokeCatcher::escapePressed, this,
+            &AppDelegate::cancelRecording);
     // A desktop shortcut ends the recording as if it had never started: the catcher has
     // dropped what was typed, so the cancel types nothing back.
-    m_parts.keystrokes.onDesktopShortcut = [self] {
-        if (self) {
-            self->cancelRecording();
-        }
-    };
+    connect(&m_parts.keystrokes, &KeystrokeCatcher::desktopShortcutPressed, this,
+            &AppDelegate::cancelRecording);
     setUpPolisher();
     requestPermissions();
 
     connect(&m_platform.workspace, &Workspace::applicationActivated, this,
-            [this](const RunningApplication& app) { m_parts.access.prepareForCaret(app); });
+            &AppDelegate::applicationToPrepare);
     if (auto front = m_platform.workspace.frontmostApplication()) {
-        m_parts.access.prepareForCaret(*front);
+        emit applicationToPrepare(*front);
     }
     connect(&m_parts.notifications, &AppNotifications::transcribePendingRecordings, this,
             [this] { retryPending(true); });

@@ -106,6 +106,13 @@ public:
 
 signals:
     void stateChanged(DictationState state);
+    /// An application came to the front, or was in front at launch: ready it for finding
+    /// its caret.
+    void applicationToPrepare(const RunningApplication& application);
+    /// The user needs the guide to granting accessibility access.
+    void accessibilityGuideWanted();
+    /// While accessibility access is missing, attempts to dictate are to be noticed.
+    void watchBlockedDictations(bool on);
 
 private:
     void updateState();

@@ -1,33 +1,31 @@
 #pragma once
 
-class AccessPort;
 class AccountPort;
 class AppNotifications;
+class AudioRecorder;
 class Backend;
-class KeystrokePort;
+class KeystrokeCatcher;
 class MainWindowPort;
 class OverlayPort;
 class PolisherPort;
-class RecorderPort;
 class SettingsSyncPort;
 class StatusMenuPort;
-class TextInserterPort;
+class TextInserter;
 class Transcriber;
 class UsageEventsPort;
 
 // The long-lived objects the controller drives, built by the composition root.
 struct AppDelegateParts {
-    RecorderPort& recorder;
-    KeystrokePort& keystrokes;
+    AudioRecorder& recorder;
+    KeystrokeCatcher& keystrokes;
     OverlayPort& overlay;
     PolisherPort& polisher;
     MainWindowPort& mainWindow;
     StatusMenuPort& statusMenu;
-    TextInserterPort& inserter;
+    TextInserter& inserter;
     UsageEventsPort& events;
     AccountPort& account;
     SettingsSyncPort& settingsSync;
-    AccessPort& access;
     Transcriber& transcriber;
     Backend& backend;
     AppNotifications& notifications;

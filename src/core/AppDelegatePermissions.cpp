@@ -1,12 +1,11 @@
 // Asking for the microphone and for keyboard access, and switching on once access exists.
 #include "AppDelegate.h"
+#include "KeystrokeCatcher.h"
 #include "Permissions.h"
 #include "platform/Accessibility.h"
 #include "platform/AudioInput.h"
 #include "platform/Clock.h"
 #include "platform/Workspace.h"
-#include "ports/AccessPort.h"
-#include "ports/KeystrokePort.h"
 #include "ports/StatusMenuPort.h"
 #include "service/UsageEventsPort.h"
 
@@ -26,10 +25,8 @@ void AppDelegate::requestPermissions() {
         return;
     }
     m_parts.statusMenu.setPermissionItemVisible(true);
-    m_parts.access.armGuide();
-    if (!m_parts.access.isBlockedWatcherRunning()) {
-        m_parts.access.startBlockedWatcher();
-    }
+    emit accessibilityGuideWanted();
+    emit watchBlockedDictations(true);
     m_permissionTimer = m_platform.clock.repeating(1.5, this, [this] {
         if (m_platform.accessibility.isProcessTrusted()) {
             accessibilityGranted();
@@ -40,7 +37,7 @@ void AppDelegate::requestPermissions() {
 void AppDelegate::accessibilityGranted() {
     m_permissionTimer.reset();
     m_parts.statusMenu.setPermissionItemVisible(false);
-    m_parts.access.stopBlockedWatcher();
+    emit watchBlockedDictations(false);
     m_parts.events.checkPermissions();
     m_hotkeyActive = true;
     setIcon(false, false);
@@ -51,7 +48,7 @@ void AppDelegate::accessibilityGranted() {
 }
 
 void AppDelegate::fixAccessibility() {
-    m_parts.access.armGuide();
+    emit accessibilityGuideWanted();
     m_platform.workspace.openSettingsPane(Workspace::SettingsPane::Accessibility);
 }
 

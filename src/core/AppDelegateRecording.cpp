@@ -2,17 +2,17 @@
 #include <QFile>
 
 #include "AppDelegate.h"
+#include "AudioRecorder.h"
+#include "KeystrokeCatcher.h"
+#include "TextInserter.h"
 #include "platform/AudioInput.h"
 #include "platform/Clock.h"
 #include "platform/DesktopWording.h"
 #include "platform/Workspace.h"
-#include "ports/KeystrokePort.h"
 #include "ports/MainWindowPort.h"
 #include "ports/OverlayPort.h"
 #include "ports/PolisherPort.h"
-#include "ports/RecorderPort.h"
 #include "ports/StatusMenuPort.h"
-#include "ports/TextInserterPort.h"
 #include "service/AccountPort.h"
 #include "service/UsageEventsPort.h"
 

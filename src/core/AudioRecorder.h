@@ -4,8 +4,9 @@
 #include <QString>
 
 #include "LevelMeter.h"
+#include "Recording.h"
 #include "WavWriter.h"
-#include "ports/RecorderPort.h"
+#include "service/Error.h"
 
 class AudioInput;
 class Paths;
@@ -14,7 +15,7 @@ class Paths;
 // meters it so the pill can show levels and the pipeline can judge whether anything was said.
 // Samples go to the file as they arrive, so memory stays flat however long the recording.
 // Main thread only.
-class AudioRecorder : public QObject, public RecorderPort {
+class AudioRecorder : public QObject {
     Q_OBJECT
 public:
     static constexpr int sampleRate = 16000;
@@ -26,13 +27,13 @@ public:
 
     /// Starts a new recording into a new file; the file error when it cannot be created, or
     /// "Could not start the microphone" (domain "Voxlin", code 1) when capture is refused.
-    std::optional<Error> start() override;
+    std::optional<Error> start();
     /// Stops and hands over the finished recording, whose file the caller then owns; none
     /// when idle.
-    std::optional<Recording> stop() override;
+    std::optional<Recording> stop();
     /// The level of the most recent 1/24 second, 0 to 1; 0 when idle. Each reading raises
     /// the recording's peak.
-    float level() const override;
+    float level() const;
 
     /// True between a successful start and stop.
     bool isRecording() const { return m_recording; }

@@ -1,8 +1,8 @@
 #include "InsertionGate.h"
 
-#include "ports/TextInserterPort.h"
+#include "TextInserter.h"
 
-InsertionGate::InsertionGate(TextInserterPort& inserter, QObject* parent)
+InsertionGate::InsertionGate(TextInserter& inserter, QObject* parent)
     : QObject(parent), m_inserter(inserter) {}
 
 void InsertionGate::insert(const QString& text, std::function<void(bool)> done) {

@@ -5,7 +5,7 @@
 #include <deque>
 #include <functional>
 
-class TextInserterPort;
+class TextInserter;
 
 // Holds the texts meant for the focused application while our paste could not reach it: while
 // a recording has the keyboard caught (the chord would go to the catcher), and while the user
@@ -14,7 +14,7 @@ class TextInserterPort;
 class InsertionGate : public QObject {
     Q_OBJECT
 public:
-    explicit InsertionGate(TextInserterPort& inserter, QObject* parent = nullptr);
+    explicit InsertionGate(TextInserter& inserter, QObject* parent = nullptr);
 
     /// Pastes the text now when nothing holds it, else once nothing does; done, when given,
     /// learns whether the paste was posted.
@@ -32,7 +32,7 @@ private:
         QString text;
         std::function<void(bool)> done;
     };
-    TextInserterPort& m_inserter;
+    TextInserter& m_inserter;
     bool m_caught = false;
     bool m_modifiersHeld = false;
     bool m_flushing = false;

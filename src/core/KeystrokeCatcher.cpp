@@ -81,7 +81,7 @@ bool KeystrokeCatcher::handleKeyDown(const InputEvent& event) {
         m_active = false;
         m_buffer.clear();
         m_tap.passToDesktop(event);
-        onDesktopShortcut();
+        emit desktopShortcutPressed();
         return true;
     }
     if (event.modifierFlags & (ModifierFlag::Command | ModifierFlag::Control)) {
@@ -110,7 +110,7 @@ bool KeystrokeCatcher::handleKeyDown(const InputEvent& event) {
             break;
         case KeyCode::Escape:
             qCInfo(logKeys) << "escape caught while recording";
-            onEscape();
+            emit escapePressed();
             break;
         default:
             appendCharacters(event.characters);

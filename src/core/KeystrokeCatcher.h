@@ -5,7 +5,6 @@
 #include <QString>
 
 #include "platform/InputEvent.h"
-#include "ports/KeystrokePort.h"
 
 class KeystrokeTap;
 
@@ -13,22 +12,29 @@ class KeystrokeTap;
 // the text they would have typed, to be typed back ahead of the dictation. Shortcuts with
 // Ctrl or Super are played on to the application; Esc cancels; the desktop's own Alt
 // shortcuts end the catching and go on to the desktop. Main thread only.
-class KeystrokeCatcher : public QObject, public KeystrokePort {
+class KeystrokeCatcher : public QObject {
     Q_OBJECT
 public:
     explicit KeystrokeCatcher(KeystrokeTap& tap, QObject* parent = nullptr);
 
     /// Creates the key tap, disabled, unless it exists; logs when the desktop refuses it.
-    void install() override;
+    void install();
     /// True once the tap exists.
-    bool isInstalled() const override;
+    bool isInstalled() const;
     /// Starts catching with an empty buffer; without a tap nothing is caught.
-    void start() override;
+    void start();
     /// Stops catching and hands over what the caught keys typed.
-    QString stop() override;
+    QString stop();
 
     /// True while catching.
     bool isActive() const { return m_active; }
+
+signals:
+    /// Esc was caught.
+    void escapePressed();
+    /// A desktop shortcut (Alt+Tab...) was pressed: catching has stopped and the key went on
+    /// to the desktop.
+    void desktopShortcutPressed();
 
 private:
     bool handle(const InputEvent& event);

@@ -9,7 +9,6 @@
 #include "platform/KeySynthesizer.h"
 #include "platform/Pasteboard.h"
 #include "platform/Timer.h"
-#include "ports/TextInserterPort.h"
 
 class Accessibility;
 class Clock;
@@ -19,7 +18,7 @@ class UsageEventsPort;
 // clipboard, marked so clipboard managers skip it, our paste chord follows, and the earlier
 // clipboard comes back shortly after unless someone else wrote to it meanwhile. Main thread
 // only.
-class TextInserter : public QObject, public TextInserterPort {
+class TextInserter : public QObject {
     Q_OBJECT
 public:
     /// How long the pasted text stays on the clipboard before the earlier contents return.
@@ -33,7 +32,7 @@ public:
     /// the chord was posted and we may post keys; it does not prove the target took the
     /// paste. A failure records "text insertion failed" with its reason; a text that went on
     /// the clipboard but could not be pasted stays there.
-    bool insert(const QString& text) override;
+    bool insert(const QString& text);
     /// Posts the paste or copy chord, marked as ours; false when it could not be posted.
     bool press(KeySynthesizer::Chord chord);
 

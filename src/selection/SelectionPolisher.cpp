@@ -5,7 +5,6 @@
 
 #include "OverlayController.h"
 #include "core/TextInserter.h"
-#include "core/ports/TextInserterPort.h"
 #include "platform/Clock.h"
 #include "platform/DesktopWording.h"
 #include "platform/Pasteboard.h"
@@ -50,8 +49,8 @@ bool isSameApplication(const std::optional<RunningApplication>& a,
 }  // namespace
 
 SelectionPolisher::SelectionPolisher(Platform platform, OverlayController& overlay,
-                                     TextInserterPort& inserter, Backend& backend,
-                                     Settings& settings, QObject* parent)
+                                     TextInserter& inserter, Backend& backend, Settings& settings,
+                                     QObject* parent)
     : QObject(parent),
       clean([&backend, &settings](QString text, TextCleaner::Mode mode, CancelToken cancel) {
           return backend.clean(std::move(text), mode, true, settings.cleanupModel(),

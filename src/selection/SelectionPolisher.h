@@ -17,7 +17,7 @@
 class Backend;
 class OverlayController;
 class Settings;
-class TextInserterPort;
+class TextInserter;
 
 // The hold-Ctrl flow: reads the selection, has the service rewrite it, and pastes the answer
 // over the still-selected text while the key is held. Letting go cancels, and nothing
@@ -34,7 +34,7 @@ public:
 
     /// The default request is the service's rewrite of a selection with the cleanup model of
     /// the settings.
-    SelectionPolisher(Platform platform, OverlayController& overlay, TextInserterPort& inserter,
+    SelectionPolisher(Platform platform, OverlayController& overlay, TextInserter& inserter,
                       Backend& backend, Settings& settings, QObject* parent = nullptr);
 
     /// True from start until the polish task has ended.
@@ -64,7 +64,7 @@ private:
     Workspace& m_workspace;
     Pasteboard& m_pasteboard;
     OverlayController& m_overlay;
-    TextInserterPort& m_inserter;
+    TextInserter& m_inserter;
     SelectedText m_selectedText;
     bool m_promptMode = false;
     std::optional<CancelToken> m_job;

@@ -56,14 +56,27 @@ struct ControllerFixture {
     Menus menus = Menus::logged;
     FakeAccount account{log};
     FakeSettingsSync sync{log};
-    FakeAccess access{log};
     AppNotifications notifications;
     AppDelegate controller{
         desktop.platform(), settings,
         AppDelegateParts{recorder, keystrokes, overlay, polisher, window, menuPort(), inserter,
-                         events, account, sync, access, transcriber, backend, notifications}};
+                         events, account, sync, transcriber, backend, notifications}};
+    /// Whether the controller asked for attempts without accessibility access to be watched.
+    bool watchingBlocked = false;
 
-    explicit ControllerFixture(Menus kind = Menus::logged) : menus(kind) { alignWallClock(); }
+    explicit ControllerFixture(Menus kind = Menus::logged) : menus(kind) {
+        alignWallClock();
+        QObject::connect(&controller, &AppDelegate::applicationToPrepare,
+                         [this](const RunningApplication& app) {
+                             log << QStringLiteral("caret.prepare %1").arg(app.bundleIdentifier);
+                         });
+        QObject::connect(&controller, &AppDelegate::accessibilityGuideWanted,
+                         [this] { log << QStringLiteral("guide.arm"); });
+        QObject::connect(&controller, &AppDelegate::watchBlockedDictations, [this](bool on) {
+            log << (on ? QStringLiteral("watcher.start") : QStringLiteral("watcher.stop"));
+            watchingBlocked = on;
+        });
+    }
 
     /// Saved recordings are dated by the file system in real time, while virtual time runs
     /// ahead of it: this sets the virtual wall clock to the real time again.

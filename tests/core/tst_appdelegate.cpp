@@ -36,7 +36,7 @@ private slots:
         f.controller.applicationDidFinishLaunching();
         QVERIFY(f.log.contains("menu.permissionItem 1"));
         QVERIFY(f.log.contains("guide.arm"));
-        QVERIFY(f.access.watching);
+        QVERIFY(f.watchingBlocked);
         QCOMPARE(f.desktop.accessibility.promptCount, 1);
         f.desktop.advance(3);
         f.startDictation();
@@ -46,7 +46,7 @@ private slots:
         f.desktop.accessibility.trusted = true;
         f.desktop.advance(1.5);
         QVERIFY(f.controller.hotkeyActive());
-        QVERIFY(!f.access.watching);
+        QVERIFY(!f.watchingBlocked);
         QVERIFY(f.log.contains("menu.icon mic"));
         f.startDictation();
         QVERIFY(f.controller.isRecording());

@@ -33,9 +33,7 @@ struct Fixture {
                 const bool down = e.type == InputEventType::KeyDown;
                 reached << (down ? "v" : "^") + QString::number(e.keyCode);
             });
-        catcher.onEscape = [this] {
-            ++escapes;
-        };
+        QObject::connect(&catcher, &KeystrokeCatcher::escapePressed, [this] { ++escapes; });
     }
 };
 
@@ -149,9 +147,8 @@ private slots:
 
         // The controller stops catching from inside the callback.
         QString handedOver;
-        f.catcher.onEscape = [&] {
-            handedOver = f.catcher.stop();
-        };
+        QObject::connect(&f.catcher, &KeystrokeCatcher::escapePressed,
+                         [&] { handedOver = f.catcher.stop(); });
         f.catcher.start();
         f.desktop.typeText("c");
         f.desktop.keyDown(KeyCode::Escape, "\x1b");

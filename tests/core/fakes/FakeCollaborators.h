@@ -4,7 +4,6 @@
 #include <QStringList>
 
 #include "core/AppNotifications.h"
-#include "core/ports/AccessPort.h"
 #include "core/ports/MainWindowPort.h"
 #include "core/ports/StatusMenuPort.h"
 #include "service/SettingsSyncPort.h"
@@ -89,28 +88,6 @@ public:
         m_log << QStringLiteral("sync.sync");
         co_return;
     }
-
-private:
-    QStringList& m_log;
-};
-
-class FakeAccess : public AccessPort {
-public:
-    explicit FakeAccess(QStringList& log) : m_log(log) {}
-    void prepareForCaret(const RunningApplication& app) override {
-        m_log << QStringLiteral("caret.prepare %1").arg(app.bundleIdentifier);
-    }
-    void armGuide() override { m_log << QStringLiteral("guide.arm"); }
-    void startBlockedWatcher() override {
-        m_log << QStringLiteral("watcher.start");
-        watching = true;
-    }
-    void stopBlockedWatcher() override {
-        m_log << QStringLiteral("watcher.stop");
-        watching = false;
-    }
-    bool isBlockedWatcherRunning() const override { return watching; }
-    bool watching = false;
 
 private:
     QStringList& m_log;
