@@ -23,7 +23,7 @@ struct Recording {
             ++promptChanges;
         };
         monitor.start();
-        desktop.press(ModifierFlag::Option);
+        desktop.press(ModifierFlag::Alt);
         desktop.advance(1);
     }
 };
@@ -50,11 +50,11 @@ BENCHMARK(keyDownWhileRecording);
 
 void holdPastDelayAndRelease(benchmark::State& state) {
     Recording r;
-    r.desktop.release(ModifierFlag::Option);
+    r.desktop.release(ModifierFlag::Alt);
     for (auto _ : state) {
-        r.desktop.press(ModifierFlag::Option);
+        r.desktop.press(ModifierFlag::Alt);
         r.desktop.advance(1);
-        r.desktop.release(ModifierFlag::Option);
+        r.desktop.release(ModifierFlag::Alt);
     }
     state.SetItemsProcessed(state.iterations() * 2);
 }

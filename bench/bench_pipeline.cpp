@@ -100,14 +100,14 @@ void releaseToPaste(benchmark::State& state) {
     for (auto _ : state) {
         state.PauseTiming();
         desktop.focusedText.clear();
-        desktop.press(ModifierFlag::Option);
+        desktop.press(ModifierFlag::Alt);
         desktop.advance(settings.holdDelay());
         desktop.typeText(QStringLiteral("Dear"));
         desktop.audio.feedTone(0.5, 2.0);
         desktop.advance(2.0);
         state.ResumeTiming();
 
-        desktop.release(ModifierFlag::Option);
+        desktop.release(ModifierFlag::Alt);
         desktop.clock.runPosted();
 
         state.PauseTiming();

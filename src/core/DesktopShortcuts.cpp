@@ -15,6 +15,6 @@ constexpr std::array desktopKeys{
 }  // namespace
 
 bool DesktopShortcuts::contains(const InputEvent& event) {
-    return event.type == InputEventType::KeyDown && (event.modifierFlags & ModifierFlag::Option) &&
+    return event.type == InputEventType::KeyDown && (event.modifierFlags & ModifierFlag::Alt) &&
            std::find(desktopKeys.begin(), desktopKeys.end(), event.keyCode) != desktopKeys.end();
 }

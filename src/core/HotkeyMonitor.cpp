@@ -49,7 +49,7 @@ void HotkeyMonitor::stop() {
 }
 
 std::uint64_t HotkeyMonitor::modifierOf(Key key) {
-    return key == Key::control ? ModifierFlag::Control : ModifierFlag::Option;
+    return key == Key::control ? ModifierFlag::Control : ModifierFlag::Alt;
 }
 
 void HotkeyMonitor::handle(const InputEvent& event) {
@@ -130,8 +130,8 @@ void HotkeyMonitor::handleFlagsChanged(std::uint64_t flags) {
 }
 
 void HotkeyMonitor::beginHold(std::uint64_t flags, bool shift) {
-    if (isOnly(flags, ModifierFlag::Option)) {
-        m_held = Key::option;
+    if (isOnly(flags, ModifierFlag::Alt)) {
+        m_held = Key::alt;
         setPromptMode(shift);
     } else if (!isOnly(flags, ModifierFlag::Control)) {
         cancelPending();

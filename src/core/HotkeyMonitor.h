@@ -67,7 +67,7 @@ signals:
     void modifiersHeldChanged(bool held);
 
 private:
-    enum class Key { option, control };
+    enum class Key { alt, control };
     static std::uint64_t modifierOf(Key key);
 
     void handle(const InputEvent& event);

@@ -84,7 +84,7 @@ bool KeystrokeCatcher::handleKeyDown(const InputEvent& event) {
         emit desktopShortcutPressed();
         return true;
     }
-    if (event.modifierFlags & (ModifierFlag::Command | ModifierFlag::Control)) {
+    if (event.modifierFlags & (ModifierFlag::Super | ModifierFlag::Control)) {
         // A shortcut is the application's (Ctrl+Z undoes while the user dictates).
         if (!event.isAutoRepeat) {
             m_tap.passToApplication(event);

@@ -49,7 +49,7 @@ void BlockedDictationWatcher::stop() {
 
 void BlockedDictationWatcher::handle(const InputEvent& event) {
     const bool flagsChanged = event.type == InputEventType::FlagsChanged;
-    if (flagsChanged && (event.modifierFlags & holdModifierMask) == ModifierFlag::Option) {
+    if (flagsChanged && (event.modifierFlags & holdModifierMask) == ModifierFlag::Alt) {
         // A hold that began with another modifier never re-arms when that one is let go.
         if (m_optionDown) {
             return;
@@ -59,7 +59,7 @@ void BlockedDictationWatcher::handle(const InputEvent& event) {
         return;
     }
     if (flagsChanged) {
-        m_optionDown = (event.modifierFlags & ModifierFlag::Option) != 0;
+        m_optionDown = (event.modifierFlags & ModifierFlag::Alt) != 0;
     }
     m_timer.reset();
 }

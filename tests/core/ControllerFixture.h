@@ -101,7 +101,7 @@ struct ControllerFixture {
 
     /// Holds Alt alone until the recording starts.
     void startDictation(bool promptMode = false) {
-        desktop.press(ModifierFlag::Option);
+        desktop.press(ModifierFlag::Alt);
         desktop.advance(settings.holdDelay());
         if (promptMode) {
             desktop.press(ModifierFlag::Shift);

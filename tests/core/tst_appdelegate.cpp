@@ -41,7 +41,7 @@ private slots:
         f.desktop.advance(3);
         f.startDictation();
         QVERIFY(!f.controller.isRecording());
-        f.desktop.release(ModifierFlag::Option);
+        f.desktop.release(ModifierFlag::Alt);
 
         f.desktop.accessibility.trusted = true;
         f.desktop.advance(1.5);
@@ -52,7 +52,7 @@ private slots:
         QVERIFY(f.controller.isRecording());
     }
 
-    void holdingOptionStartsARecordingWithSoundPillAndLevels() {
+    void holdingAltStartsARecordingWithSoundPillAndLevels() {
         Fixture f;
         f.launch();
         f.startDictation();
@@ -68,7 +68,7 @@ private slots:
         QVERIFY(f.overlay.lastLevel > 0.1f);
     }
 
-    void shiftReleasedJustBeforeOptionFinishesInPromptMode() {
+    void shiftReleasedJustBeforeAltFinishesInPromptMode() {
         Fixture f;
         f.launch();
         f.service.respond(200, R"({"text":"a haiku about autumn"})");
@@ -82,7 +82,7 @@ private slots:
         f.desktop.release(ModifierFlag::Shift);
         f.desktop.advance(0.05);
         f.log.clear();
-        f.desktop.release(ModifierFlag::Option);
+        f.desktop.release(ModifierFlag::Alt);
         QCOMPARE(f.log, (QStringList{"menu.icon mic", "overlay.working Transcribing…"}));
         QVERIFY(!f.recorder.isRecording());
         QVERIFY(!f.desktop.tap.isEnabled());
@@ -111,7 +111,7 @@ private slots:
         // The keys are typed back once Alt is up: with it down, the paste would be another
         // shortcut.
         QCOMPARE(f.desktop.focusedText, QString());
-        f.desktop.release(ModifierFlag::Option);
+        f.desktop.release(ModifierFlag::Alt);
         QCOMPARE(f.desktop.focusedText, "typed");
     }
 
@@ -187,7 +187,7 @@ private slots:
         QVERIFY(!f.log.contains("menu.icon mic.fill red"));
     }
 
-    void optionWhilePolishingIsIgnoredSilently() {
+    void altWhilePolishingIsIgnoredSilently() {
         Fixture f;
         f.launch();
         f.polisher.running = true;
@@ -200,7 +200,7 @@ private slots:
         f.defaults.setValue("playSounds", false);
         f.launch();
         f.startDictation();
-        f.desktop.release(ModifierFlag::Option);
+        f.desktop.release(ModifierFlag::Alt);
         QVERIFY(f.desktop.sounds.played.isEmpty());
     }
 

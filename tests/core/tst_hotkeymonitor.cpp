@@ -54,8 +54,8 @@ struct Desk {
     // a callback came, and the words below are single events. False on an unknown step.
     bool play(const QString& script) {
         static const QHash<QString, std::uint64_t> modifiers{
-            {"alt", ModifierFlag::Option},    {"ctrl", ModifierFlag::Control},
-            {"shift", ModifierFlag::Shift},   {"cmd", ModifierFlag::Command},
+            {"alt", ModifierFlag::Alt},       {"ctrl", ModifierFlag::Control},
+            {"shift", ModifierFlag::Shift},   {"cmd", ModifierFlag::Super},
             {"caps", ModifierFlag::CapsLock}, {"fn", ModifierFlag::Function},
         };
         for (const QString& step : script.split(QLatin1Char(' '), Qt::SkipEmptyParts)) {

@@ -80,7 +80,7 @@ private slots:
             d.tapKey(keyA, "A");
         }) << "A" << QStringList() << "hello";
         QTest::newRow("alt adds the plain character") << Steps([](SimDesktop& d) {
-            d.press(ModifierFlag::Option);
+            d.press(ModifierFlag::Alt);
             d.tapKey(keyE, "e");
             d.press(ModifierFlag::Shift);
             d.tapKey(keyE, "E");
@@ -90,7 +90,7 @@ private slots:
             d.tapKey(KeyCode::C, "c");
         }) << "" << QStringList{"v8", "^8"} << "hello";
         QTest::newRow("super shortcut reaches the application") << Steps([](SimDesktop& d) {
-            d.press(ModifierFlag::Command);
+            d.press(ModifierFlag::Super);
             d.tapKey(keyZ, "z");
         }) << "" << QStringList{"v6", "^6"} << "hello";
         QTest::newRow("ctrl pressed while a caught key is down") << Steps([](SimDesktop& d) {

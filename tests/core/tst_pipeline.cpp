@@ -262,7 +262,7 @@ private slots:
         QFETCH(bool, recorded);
         ControllerFixture f;
         f.launch();
-        f.desktop.press(ModifierFlag::Option);
+        f.desktop.press(ModifierFlag::Alt);
         f.desktop.audio.feedTone(0.5, held);
         f.desktop.advance(held);
         QCOMPARE(f.controller.isRecording(), recorded);

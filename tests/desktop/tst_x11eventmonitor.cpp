@@ -93,11 +93,11 @@ private slots:
         QTest::newRow("left Alt is Option")
             << "us"
             << ""
-            << "Alt_L" << KeyCode::Option << quint64(ModifierFlag::Option);
+            << "Alt_L" << KeyCode::Alt << quint64(ModifierFlag::Alt);
         QTest::newRow("right Alt is Option")
             << "us"
             << ""
-            << "Alt_R" << KeyCode::RightOption << quint64(ModifierFlag::Option);
+            << "Alt_R" << KeyCode::RightAlt << quint64(ModifierFlag::Alt);
         QTest::newRow("left Control")
             << "us"
             << ""
@@ -112,7 +112,7 @@ private slots:
         QTest::newRow("Super is Command")
             << "us"
             << ""
-            << "Super_L" << KeyCode::Command << quint64(ModifierFlag::Command);
+            << "Super_L" << KeyCode::Super << quint64(ModifierFlag::Super);
         QTest::newRow("AltGr is not Option") << "de"
                                              << ""
                                              << "ISO_Level3_Shift" << -1 << quint64(0);
@@ -144,8 +144,7 @@ private slots:
         // One press and one release of the key, whatever else xdotool presses to reach it.
         QList<InputEvent> changes;
         for (const InputEvent& event : global.of(InputEventType::FlagsChanged)) {
-            const bool named =
-                event.keyCode == KeyCode::Option || event.keyCode == KeyCode::RightOption;
+            const bool named = event.keyCode == KeyCode::Alt || event.keyCode == KeyCode::RightAlt;
             if (keyCode >= 0 ? event.keyCode == keyCode : !named) {
                 changes.append(event);
             }

@@ -103,9 +103,8 @@ private slots:
         desktop = std::make_unique<X11Desktop>(clock);
         QVERIFY(desktop->isUsable());
         monitor = desktop->events().addGlobalMonitor(
-            eventMaskBit(InputEventType::FlagsChanged), [this](const InputEvent& event) {
-                altDown = event.modifierFlags & ModifierFlag::Option;
-            });
+            eventMaskBit(InputEventType::FlagsChanged),
+            [this](const InputEvent& event) { altDown = event.modifierFlags & ModifierFlag::Alt; });
         QVERIFY(desktop->tap().install([this](const InputEvent& event) {
             caught.append(event);
             return true;

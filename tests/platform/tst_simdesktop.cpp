@@ -38,11 +38,11 @@ private slots:
             desktop.events.addGlobalMonitor(mask, [&](const InputEvent&) { seen << "global"; });
         auto local =
             desktop.events.addLocalMonitor(mask, [&](const InputEvent&) { seen << "local"; });
-        desktop.press(ModifierFlag::Option);
+        desktop.press(ModifierFlag::Alt);
         desktop.workspace.activate(desktop.workspace.self);
-        desktop.release(ModifierFlag::Option);
+        desktop.release(ModifierFlag::Alt);
         local.reset();
-        desktop.press(ModifierFlag::Option);
+        desktop.press(ModifierFlag::Alt);
         QCOMPARE(seen, (QStringList{"global", "local"}));
     }
 

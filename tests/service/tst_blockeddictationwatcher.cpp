@@ -47,8 +47,8 @@ struct Fixture {
     /// "right", "middle", or a number of seconds to wait.
     void play(const QString& script) {
         static const QHash<QString, std::uint64_t> keys = {
-            {"alt", ModifierFlag::Option},    {"shift", ModifierFlag::Shift},
-            {"ctrl", ModifierFlag::Control},  {"super", ModifierFlag::Command},
+            {"alt", ModifierFlag::Alt},       {"shift", ModifierFlag::Shift},
+            {"ctrl", ModifierFlag::Control},  {"super", ModifierFlag::Super},
             {"caps", ModifierFlag::CapsLock}, {"numpad", ModifierFlag::NumericPad},
         };
         for (const QString& step : script.split(' ', Qt::SkipEmptyParts)) {

@@ -49,8 +49,8 @@ bool SimDesktop::caughtByTap(const InputEvent& event) {
 
 void SimDesktop::deliverToField(const InputEvent& event) {
     const QPair<std::uint64_t, int> chord{
-        event.modifierFlags & (ModifierFlag::Option | ModifierFlag::Control |
-                               ModifierFlag::Command | ModifierFlag::Shift),
+        event.modifierFlags &
+            (ModifierFlag::Alt | ModifierFlag::Control | ModifierFlag::Super | ModifierFlag::Shift),
         event.keyCode};
     route(event);  // the monitors see every key, as raw events do
     if (event.type != InputEventType::KeyDown) {
@@ -61,7 +61,7 @@ void SimDesktop::deliverToField(const InputEvent& event) {
         return;  // the window manager's grab takes it before any application
     }
     const bool shortcut =
-        (event.modifierFlags & (ModifierFlag::Control | ModifierFlag::Command)) != 0;
+        (event.modifierFlags & (ModifierFlag::Control | ModifierFlag::Super)) != 0;
     if (!shortcut && !workspace.isSelfFrontmost()) {
         if (event.keyCode == KeyCode::Delete) {
             focusedText.chop(1);
@@ -118,13 +118,13 @@ void SimDesktop::onChord(KeySynthesizer::Chord chord) {
     InputEvent event;
     event.type = InputEventType::KeyDown;
     event.keyCode = chord == KeySynthesizer::Chord::Paste ? KeyCode::V : KeyCode::C;
-    event.modifierFlags = m_flags | ModifierFlag::Command;
+    event.modifierFlags = m_flags | ModifierFlag::Super;
     event.sourceUserData = KeyEventMarker::value;
     if (caughtByTap(event)) {
         return;  // our own keys too
     }
     route(event);
-    if (m_flags & ModifierFlag::Option) {
+    if (m_flags & ModifierFlag::Alt) {
         return;  // with Alt held the chord is another shortcut, which editors ignore
     }
     if (chord == KeySynthesizer::Chord::Paste) {

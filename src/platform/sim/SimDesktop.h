@@ -79,7 +79,7 @@ public:
     /// The window manager's shortcuts, as modifier flags and key: pressed while the keyboard
     /// is not caught, they act (and are written to shortcutsActed) instead of reaching the
     /// field; an active catch pre-empts them, as an active grab does a passive one.
-    QList<QPair<std::uint64_t, int>> desktopShortcuts{{ModifierFlag::Option, KeyCode::Tab}};
+    QList<QPair<std::uint64_t, int>> desktopShortcuts{{ModifierFlag::Alt, KeyCode::Tab}};
     QList<QPair<std::uint64_t, int>> shortcutsActed;
 
 private:

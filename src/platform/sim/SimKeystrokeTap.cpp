@@ -30,7 +30,7 @@ void SimKeystrokeTap::passToApplication(const InputEvent& event) {
     }
     // Played as a press and a release: the user's own release stays caught.
     InputEvent played = event;
-    played.modifierFlags &= ~ModifierFlag::Option;
+    played.modifierFlags &= ~ModifierFlag::Alt;
     onPassed(played);
     played.type = InputEventType::KeyUp;
     onPassed(played);

@@ -131,9 +131,9 @@ std::uint64_t X11Keymap::flagOf(KeyRole role) {
         case KeyRole::Control:
             return ModifierFlag::Control;
         case KeyRole::Alt:
-            return ModifierFlag::Option;
+            return ModifierFlag::Alt;
         case KeyRole::Super:
-            return ModifierFlag::Command;
+            return ModifierFlag::Super;
         case KeyRole::CapsLock:
             return ModifierFlag::CapsLock;
         case KeyRole::Level3:
@@ -154,13 +154,13 @@ int X11Keymap::virtualKeyCode(xcb_keycode_t keycode) const {
     const xkb_keysym_t sym = count > 0 ? syms[0] : XKB_KEY_NoSymbol;
     switch (m_roles[keycode]) {
         case KeyRole::Alt:
-            return sym == XKB_KEY_Alt_R ? KeyCode::RightOption : KeyCode::Option;
+            return sym == XKB_KEY_Alt_R ? KeyCode::RightAlt : KeyCode::Alt;
         case KeyRole::Control:
             return sym == XKB_KEY_Control_R ? KeyCode::RightControl : KeyCode::Control;
         case KeyRole::Shift:
             return sym == XKB_KEY_Shift_R ? KeyCode::RightShift : KeyCode::Shift;
         case KeyRole::Super:
-            return KeyCode::Command;
+            return KeyCode::Super;
         case KeyRole::CapsLock:
             return KeyCode::CapsLock;
         case KeyRole::Level3:
