@@ -19,9 +19,8 @@ struct Recording {
 
     // Alt held past the hold delay, so every Shift change is reported.
     Recording() {
-        monitor.onPromptModeChange = [this](bool) {
-            ++promptChanges;
-        };
+        QObject::connect(&monitor, &HotkeyMonitor::promptModeChanged,
+                         [this](bool) { ++promptChanges; });
         monitor.start();
         desktop.press(ModifierFlag::Alt);
         desktop.advance(1);

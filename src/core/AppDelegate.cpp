@@ -50,26 +50,11 @@ void AppDelegate::applicationDidFinishLaunching() {
 
     // Every binding goes through this object as context, so nothing runs once it is gone.
     QPointer<AppDelegate> self(this);
-    m_hotkey.onStart = [self] {
-        if (self) {
-            self->startRecording(self->m_hotkey.promptMode());
-        }
-    };
-    m_hotkey.onStop = [self](bool promptMode) {
-        if (self) {
-            self->finishRecording(promptMode);
-        }
-    };
-    m_hotkey.onPromptModeChange = [self](bool on) {
-        if (self) {
-            self->setPromptMode(on);
-        }
-    };
-    m_hotkey.onCancel = [self] {
-        if (self) {
-            self->cancelRecording();
-        }
-    };
+    connect(&m_hotkey, &HotkeyMonitor::dictationHoldLasted, this,
+            [this] { startRecording(m_hotkey.promptMode()); });
+    connect(&m_hotkey, &HotkeyMonitor::dictationHoldEnded, this, &AppDelegate::finishRecording);
+    connect(&m_hotkey, &HotkeyMonitor::promptModeChanged, this, &AppDelegate::setPromptMode);
+    connect(&m_hotkey, &HotkeyMonitor::cancelPressed, this, &AppDelegate::cancelRecording);
     connect(&m_parts.keystrokes, &KeystrokeCatcher::escapePressed, this,
             &AppDelegate::cancelRecording);
     // A desktop shortcut ends the recording as if it had never started: the catcher has

@@ -9,30 +9,20 @@
 void AppDelegate::setUpPolisher() {
     QPointer<AppDelegate> self(this);
     auto& polisher = m_parts.polisher;
-    polisher.playSound = [self](const QString& name) {
-        if (self) {
-            self->playSound(name);
-        }
-    };
+    connect(&polisher, &PolisherPort::soundWanted, this, &AppDelegate::playSound);
     polisher.isAllowed = [self] {
         return self && self->canPolish();
     };
-    polisher.onPolished = [self](const QString& text) {
-        if (self) {
-            self->m_lastTranscript = text;
-            self->m_parts.statusMenu.enableCopyLast();
+    connect(&polisher, &PolisherPort::polished, this, [this](const QString& text) {
+        m_lastTranscript = text;
+        m_parts.statusMenu.enableCopyLast();
+    });
+    connect(&polisher, &PolisherPort::failed, this, [this](const Error& error) {
+        if (error.is(Error::voxlinDomain, 401)) {
+            refreshAndShowAccount();
         }
-    };
-    polisher.onFailure = [self](const Error& error) {
-        if (self && error.is(Error::voxlinDomain, 401)) {
-            self->refreshAndShowAccount();
-        }
-    };
-    polisher.onFinished = [self] {
-        if (self) {
-            self->updateState();
-        }
-    };
+    });
+    connect(&polisher, &PolisherPort::finished, this, &AppDelegate::updateState);
     m_hotkey.onPolishStart = [self](bool promptMode) {
         if (!self || self->m_isRecording) {
             return false;
@@ -41,12 +31,10 @@ void AppDelegate::setUpPolisher() {
         self->updateState();
         return started;
     };
-    m_hotkey.onPolishEnd = [self] {
-        if (self) {
-            self->m_parts.polisher.cancel();
-            self->updateState();
-        }
-    };
+    connect(&m_hotkey, &HotkeyMonitor::polishHoldEnded, this, [this] {
+        m_parts.polisher.cancel();
+        updateState();
+    });
 }
 
 QCoro::Task<> AppDelegate::refreshAndShowAccount() {

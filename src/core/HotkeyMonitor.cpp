@@ -87,7 +87,7 @@ void HotkeyMonitor::handleKeyDown(const InputEvent& event) {
     // Other keys while recording are left to the keystroke catcher.
     if (m_recording && event.keyCode == KeyCode::Escape) {
         m_recording = false;
-        onCancel();
+        emit cancelPressed();
     }
 }
 
@@ -107,7 +107,7 @@ void HotkeyMonitor::handleFlagsChanged(std::uint64_t flags) {
             m_promptModeDroppedAt && m_clock.now() - *m_promptModeDroppedAt < promptModeGrace;
         if (m_recording) {
             m_recording = false;
-            onStop(grace || m_promptMode);
+            emit dictationHoldEnded(grace || m_promptMode);
         }
         endPolishing();
     }
@@ -157,7 +157,7 @@ void HotkeyMonitor::setPromptMode(bool on) {
     m_promptMode = on;
     m_promptModeDroppedAt = on ? std::nullopt : std::optional<double>(m_clock.now());
     if (m_recording || m_polishing) {
-        onPromptModeChange(on);
+        emit promptModeChanged(on);
     }
 }
 
@@ -177,7 +177,7 @@ void HotkeyMonitor::pendingFired() {
         m_polishing = onPolishStart(m_promptMode);
     } else {
         m_recording = true;
-        onStart();
+        emit dictationHoldLasted();
     }
 }
 
@@ -191,7 +191,7 @@ void HotkeyMonitor::cancelPending() {
 void HotkeyMonitor::endPolishing() {
     if (m_polishing) {
         m_polishing = false;
-        onPolishEnd();
+        emit polishHoldEnded();
     }
 }
 

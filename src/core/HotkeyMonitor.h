@@ -26,24 +26,9 @@ public:
     HotkeyMonitor(Clock& clock, EventMonitor& events, Workspace& workspace,
                   const Settings& settings, QObject* parent = nullptr);
 
-    /// A dictation hold lasted the hold delay: start recording.
-    std::function<void()> onStart = [] {
-    };
-    /// The Alt hold ended while recording; the argument is the prompt mode to finish with.
-    std::function<void(bool)> onStop = [](bool) {
-    };
-    /// Esc was pressed while recording.
-    std::function<void()> onCancel = [] {
-    };
-    /// Prompt mode changed while recording or polishing.
-    std::function<void(bool)> onPromptModeChange = [](bool) {
-    };
     /// A polish hold lasted the hold delay; answers whether a polish really started.
     std::function<bool(bool)> onPolishStart = [](bool) {
         return false;
-    };
-    /// The polish hold ended or was abandoned.
-    std::function<void()> onPolishEnd = [] {
     };
     /// The host of the page shown by the given (browser) application, if any. Asked only
     /// when the delay fires and some site is disabled, since finding it walks the browser.
@@ -65,6 +50,16 @@ public:
 
 signals:
     void modifiersHeldChanged(bool held);
+    /// A dictation hold lasted the hold delay: start recording.
+    void dictationHoldLasted();
+    /// The Alt hold ended while recording; promptMode is the mode to finish with.
+    void dictationHoldEnded(bool promptMode);
+    /// Esc was pressed while recording.
+    void cancelPressed();
+    /// Prompt mode changed while recording or polishing.
+    void promptModeChanged(bool promptMode);
+    /// The polish hold ended or was abandoned.
+    void polishHoldEnded();
 
 private:
     enum class Key { alt, control };

@@ -51,7 +51,7 @@ bool isSameApplication(const std::optional<RunningApplication>& a,
 SelectionPolisher::SelectionPolisher(Platform platform, OverlayController& overlay,
                                      TextInserter& inserter, Backend& backend, Settings& settings,
                                      QObject* parent)
-    : QObject(parent),
+    : PolisherPort(parent),
       clean([&backend, &settings](QString text, TextCleaner::Mode mode, CancelToken cancel) {
           return backend.clean(std::move(text), mode, true, settings.cleanupModel(),
                                std::move(cancel));
@@ -115,7 +115,7 @@ QCoro::Task<> SelectionPolisher::run(CancelToken job) {
         m_job.reset();
         m_request.reset();
         m_pillShown = false;
-        onFinished();
+        emit finished();
     }
 }
 
@@ -133,7 +133,7 @@ QCoro::Task<> SelectionPolisher::polish(CancelToken job) {
             QStringLiteral("That's too much to polish in one go. Select a shorter part."));
         co_return;
     }
-    playSound(QStringLiteral("Tink"));
+    emit soundWanted(QStringLiteral("Tink"));
     m_pillShown = true;
     const Split parts = split(*text);
 
@@ -175,10 +175,10 @@ void SelectionPolisher::showPill(bool promptMode) {
 }
 
 void SelectionPolisher::deliver(const QString& text, bool promptMode) {
-    onPolished(text);
+    emit polished(text);
     if (isSameApplication(m_workspace.frontmostApplication(), m_front)) {
         m_overlay.hide(0);
-        playSound(QStringLiteral("Pop"));
+        emit soundWanted(QStringLiteral("Pop"));
         m_inserter.insert(text);  // pasted over the selection; the application's undo restores it
         return;
     }
@@ -194,5 +194,5 @@ void SelectionPolisher::deliver(const QString& text, bool promptMode) {
 void SelectionPolisher::fail(const Error& error) {
     m_overlay.showMessage(QStringLiteral("Couldn't polish, your text is unchanged. ") +
                           error.description);
-    onFailure(error);
+    emit failed(error);
 }

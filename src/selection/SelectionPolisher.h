@@ -22,7 +22,7 @@ class TextInserter;
 // The hold-Ctrl flow: reads the selection, has the service rewrite it, and pastes the answer
 // over the still-selected text while the key is held. Letting go cancels, and nothing
 // changes. One polish at a time; main thread only.
-class SelectionPolisher : public QObject, public PolisherPort {
+class SelectionPolisher : public PolisherPort {
     Q_OBJECT
 public:
     /// Longer selections are refused, counted in characters as the user sees them.

@@ -232,15 +232,15 @@ private slots:
     void polisherCallbacks() {
         Fixture f;
         f.launch();
-        f.polisher.playSound("Tink");
+        emit f.polisher.soundWanted("Tink");
         QCOMPARE(f.desktop.sounds.names(), QStringList{"Tink"});
-        f.polisher.onPolished("Better text.");
+        emit f.polisher.polished("Better text.");
         QCOMPARE(f.controller.lastTranscript(), std::optional<QString>("Better text."));
         QVERIFY(f.log.contains("menu.enableCopyLast"));
         f.log.clear();
-        f.polisher.onFailure(Error{"Voxlin", 500, "Server error"});
+        emit f.polisher.failed(Error{"Voxlin", 500, "Server error"});
         QCOMPARE(f.log, QStringList{});
-        f.polisher.onFailure(Error{"Voxlin", 401, "Sign in"});
+        emit f.polisher.failed(Error{"Voxlin", 401, "Sign in"});
         QCOMPARE(f.log, (QStringList{"account.refresh", "window.show account"}));
     }
 

@@ -23,25 +23,18 @@ struct Desk {
     int hostLookups = 0;
 
     Desk() {
-        monitor.onStart = [this] {
-            log << "start";
-        };
-        monitor.onStop = [this](bool prompt) {
-            log << (prompt ? "stop prompt" : "stop");
-        };
-        monitor.onCancel = [this] {
-            log << "cancel";
-        };
-        monitor.onPromptModeChange = [this](bool on) {
-            log << (on ? "prompt on" : "prompt off");
-        };
+        QObject::connect(&monitor, &HotkeyMonitor::dictationHoldLasted, [this] { log << "start"; });
+        QObject::connect(&monitor, &HotkeyMonitor::dictationHoldEnded,
+                         [this](bool prompt) { log << (prompt ? "stop prompt" : "stop"); });
+        QObject::connect(&monitor, &HotkeyMonitor::cancelPressed, [this] { log << "cancel"; });
+        QObject::connect(&monitor, &HotkeyMonitor::promptModeChanged,
+                         [this](bool on) { log << (on ? "prompt on" : "prompt off"); });
         monitor.onPolishStart = [this](bool prompt) {
             log << (prompt ? "polish prompt" : "polish");
             return polishAnswer;
         };
-        monitor.onPolishEnd = [this] {
-            log << "polish end";
-        };
+        QObject::connect(&monitor, &HotkeyMonitor::polishHoldEnded,
+                         [this] { log << "polish end"; });
         monitor.frontmostSiteHost = [this](const RunningApplication&) {
             ++hostLookups;
             return siteHost;

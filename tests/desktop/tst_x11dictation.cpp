@@ -52,14 +52,14 @@ private slots:
         catcher = std::make_unique<KeystrokeCatcher>(desktop->tap());
         inserter = std::make_unique<TextInserter>(desktop->pasteboard(), desktop->keys(),
                                                   accessibility, clock, events);
-        hotkeys->onStart = [this] {
+        connect(hotkeys.get(), &HotkeyMonitor::dictationHoldLasted, this, [this] {
             recording = true;
             catcher->start();
-        };
-        hotkeys->onStop = [this](bool) {
+        });
+        connect(hotkeys.get(), &HotkeyMonitor::dictationHoldEnded, this, [this] {
             recording = false;
             typedWhileRecording = catcher->stop();
-        };
+        });
         catcher->install();
         QVERIFY(catcher->isInstalled());
         hotkeys->start();

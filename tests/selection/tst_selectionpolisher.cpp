@@ -57,15 +57,13 @@ struct Desk {
     QStringList log;
 
     Desk() {
-        polisher.playSound = [this](const QString& name) {
-            log << "sound " + name;
-        };
-        polisher.onPolished = [this](const QString& text) {
-            log << "polished " + text;
-        };
-        polisher.onFailure = [this](const Error& error) {
+        QObject::connect(&polisher, &PolisherPort::soundWanted,
+                         [this](const QString& name) { log << "sound " + name; });
+        QObject::connect(&polisher, &PolisherPort::polished,
+                         [this](const QString& text) { log << "polished " + text; });
+        QObject::connect(&polisher, &PolisherPort::failed, [this](const Error& error) {
             log << QStringLiteral("failure %1 %2").arg(error.domain).arg(error.code);
-        };
+        });
         desktop.pasteboard.copyFromOtherApplication(userClipboard);
     }
 
@@ -434,9 +432,8 @@ private slots:
         monitor.onPolishStart = [&desk](bool promptMode) {
             return desk.polisher.start(promptMode);
         };
-        monitor.onPolishEnd = [&desk] {
-            desk.polisher.cancel();
-        };
+        QObject::connect(&monitor, &HotkeyMonitor::polishHoldEnded,
+                         [&desk] { desk.polisher.cancel(); });
         monitor.start();
         desk.desktop.focusedText = "Please read teh report today.";
         desk.desktop.selectedText = "teh report";

@@ -1,14 +1,16 @@
 #pragma once
 
+#include <QObject>
 #include <QString>
 #include <functional>
 
 #include "service/Error.h"
 
 // The rewriting of selected text while Ctrl is held.
-class PolisherPort {
+class PolisherPort : public QObject {
+    Q_OBJECT
 public:
-    virtual ~PolisherPort() = default;
+    using QObject::QObject;
     /// True while a polish job runs.
     virtual bool isRunning() const = 0;
     /// The mode of the running job.
@@ -21,16 +23,16 @@ public:
     /// Abandons the job and leaves the text unchanged.
     virtual void cancel() = 0;
 
-    std::function<void(const QString& sound)> playSound = [](const QString&) {
-    };
+    /// Asked before a polish goes to the service: whether it may (signed in, allowance left).
     std::function<bool()> isAllowed = [] {
         return true;
     };
-    std::function<void(const QString& text)> onPolished = [](const QString&) {
-    };
-    std::function<void(const Error& error)> onFailure = [](const Error&) {
-    };
+
+signals:
+    /// A sound to play, if the user wants sounds.
+    void soundWanted(const QString& name);
+    void polished(const QString& text);
+    void failed(const Error& error);
     /// The job ended, however it ended.
-    std::function<void()> onFinished = [] {
-    };
+    void finished();
 };
