@@ -6,7 +6,6 @@
 
 #include "FakeTokenSource.h"
 #include "core/AppDelegate.h"
-#include "core/AppNotifications.h"
 #include "core/AudioRecorder.h"
 #include "core/KeystrokeCatcher.h"
 #include "core/StatusMenu.h"
@@ -89,11 +88,9 @@ void releaseToPaste(benchmark::State& state) {
     StatusMenu menu;
     Account account;
     Sync sync;
-    AppNotifications notifications;
-    AppDelegate controller(
-        desktop.platform(), settings,
-        AppDelegateParts{recorder, keystrokes, overlay, polisher, window, menu, inserter, events,
-                         account, sync, transcriber, backend, notifications});
+    AppDelegate controller(desktop.platform(), settings,
+                           AppDelegateParts{recorder, keystrokes, overlay, polisher, window, menu,
+                                            inserter, events, account, sync, transcriber, backend});
     controller.applicationDidFinishLaunching();
     desktop.clock.runPosted();
 

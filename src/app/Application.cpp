@@ -7,7 +7,6 @@
 #include "auth/FileSecretStore.h"
 #include "auth/KeyringSecretStore.h"
 #include "core/AppDelegate.h"
-#include "core/AppNotifications.h"
 #include "core/AudioRecorder.h"
 #include "core/KeystrokeCatcher.h"
 #include "core/StatusMenu.h"
@@ -79,10 +78,9 @@ struct Application::Parts {
                 card ? *card : guideCard, coach ? *coach : guideCoach),
           site(p.accessibility),
           polisher(p, overlay, inserter, backend, settings),
-          controller(
-              p, settings,
-              AppDelegateParts{recorder, keystrokes, overlay, polisher, mainWindow, menu, inserter,
-                               events, account, sync, transcriber, backend, notifications}),
+          controller(p, settings,
+                     AppDelegateParts{recorder, keystrokes, overlay, polisher, mainWindow, menu,
+                                      inserter, events, account, sync, transcriber, backend}),
           platform(p),
           settings(settings) {
         accountStore.forgetQueuedEvents = [this] {
@@ -127,7 +125,6 @@ struct Application::Parts {
     SelectionPolisher polisher;
     MainWindowSlot mainWindow;
     StatusMenu menu;
-    AppNotifications notifications;
     AppDelegate controller;
     Platform platform;
     Settings& settings;
@@ -157,7 +154,7 @@ QObject* Application::createPages(const InstalledApplications& installed) {
     Parts& p = *m_parts;
     if (!p.pages) {
         p.pages = std::make_unique<PageModels>(p.platform, p.settings, p.auth, p.accountStore,
-                                               p.controller, p.notifications, installed);
+                                               p.controller, installed);
     }
     return p.pages.get();
 }

@@ -12,7 +12,6 @@
 
 class AccountStore;
 class AppDelegate;
-class AppNotifications;
 class AuthSession;
 class InstalledApplications;
 class Settings;
@@ -31,7 +30,7 @@ class PageModels : public QObject {
 
 public:
     PageModels(const Platform& platform, Settings& settings, AuthSession& auth,
-               AccountStore& accountStore, AppDelegate& controller, AppNotifications& notifications,
+               AccountStore& accountStore, AppDelegate& controller,
                const InstalledApplications& installed, QObject* parent = nullptr);
 
     QObject* home() { return &m_home; }

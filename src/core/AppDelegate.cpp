@@ -1,6 +1,5 @@
 #include "AppDelegate.h"
 
-#include "AppNotifications.h"
 #include "KeystrokeCatcher.h"
 #include "platform/BundleInfo.h"
 #include "platform/Clock.h"
@@ -69,8 +68,6 @@ void AppDelegate::applicationDidFinishLaunching() {
     if (auto front = m_platform.workspace.frontmostApplication()) {
         emit applicationToPrepare(*front);
     }
-    connect(&m_parts.notifications, &AppNotifications::transcribePendingRecordings, this,
-            [this] { retryPending(true); });
     connect(&m_platform.workspace, &Workspace::becameActive, this,
             &AppDelegate::applicationDidBecomeActive);
     startServices();

@@ -1,7 +1,6 @@
 #pragma once
 
 class AccountPort;
-class AppNotifications;
 class AudioRecorder;
 class Backend;
 class KeystrokeCatcher;
@@ -28,5 +27,4 @@ struct AppDelegateParts {
     SettingsSyncPort& settingsSync;
     Transcriber& transcriber;
     Backend& backend;
-    AppNotifications& notifications;
 };

@@ -76,7 +76,7 @@ void OfflineViews::savePendingRecordings(int count) {
 
 void OfflineViews::buildPages() {
     auto* home = new HomePageModel(m_clock, m_desktop.accessibility, m_desktop.audio, m_pending,
-                                   m_store, m_profile, m_notifications, {}, &m_pages);
+                                   m_store, m_profile, &m_pages);
     m_pages.insert(QStringLiteral("home"), QVariant::fromValue<QObject*>(home));
     m_pages.insert(QStringLiteral("dictation"),
                    QVariant::fromValue<QObject*>(

@@ -8,7 +8,6 @@
 #include "OfflineService.h"
 #include "OfflineSession.h"
 #include "OfflineSignIn.h"
-#include "core/AppNotifications.h"
 #include "core/PendingRecordings.h"
 #include "platform/QtClock.h"
 #include "platform/linux/QtDesktopShell.h"
@@ -86,7 +85,6 @@ private:
     MainNavigation m_navigation;
     MainWindowModel m_gate;
     PendingRecordings m_pending;
-    AppNotifications m_notifications;
     QQmlPropertyMap m_pages;
     GuideModel m_guide;
     QtDesktopShell m_shell;

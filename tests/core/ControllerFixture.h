@@ -56,11 +56,10 @@ struct ControllerFixture {
     Menus menus = Menus::logged;
     FakeAccount account{log};
     FakeSettingsSync sync{log};
-    AppNotifications notifications;
     AppDelegate controller{
         desktop.platform(), settings,
         AppDelegateParts{recorder, keystrokes, overlay, polisher, window, menuPort(), inserter,
-                         events, account, sync, transcriber, backend, notifications}};
+                         events, account, sync, transcriber, backend}};
     /// Whether the controller asked for attempts without accessibility access to be watched.
     bool watchingBlocked = false;
 

@@ -253,11 +253,11 @@ private slots:
         QCOMPARE(f.log, QStringList{});
     }
 
-    void desktopNotificationsReachTheController() {
+    void activationsAndTranscribeNowReachTheController() {
         Fixture f;
         f.launch();
         f.desktop.workspace.activate({"org.example.Browser", 3000, "Browser"});
-        emit f.notifications.transcribePendingRecordings();
+        f.controller.retryPending(true);
         f.desktop.workspace.activate(f.desktop.workspace.self);
         QCOMPARE(f.log, (QStringList{"caret.prepare org.example.Browser",
                                      "menu.pending Transcribe 0 saved recordings 0",

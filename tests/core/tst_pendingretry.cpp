@@ -136,7 +136,7 @@ private slots:
         script(f, replies);
         f.account.signedIn = signedIn;
         if (manual) {
-            emit f.notifications.transcribePendingRecordings();
+            f.controller.retryPending(true);
         } else {
             f.controller.retryPending(false);
         }
@@ -215,7 +215,7 @@ private slots:
         if (rewriteStatus != 0) {
             f.service.respond(rewriteStatus, R"({"text":"Rewritten.","error":"Down"})");
         }
-        emit f.notifications.transcribePendingRecordings();
+        f.controller.retryPending(true);
         QCOMPARE(f.service.requests().first().url.query(), query);
         if (rewriteStatus != 0) {
             QCOMPARE(f.requestPaths(), (QStringList{"/transcribe", "/cleanup"}));
@@ -251,7 +251,7 @@ private slots:
         f.desktop.advance(600);
         QVERIFY(f.service.requests().isEmpty());
         f.failTranscription(TransportError::notConnected);
-        emit f.notifications.transcribePendingRecordings();
+        f.controller.retryPending(true);
         f.desktop.advance(4);
         QCOMPARE(f.service.requests().size(), 3);
         QCOMPARE(f.messages(), QStringList{"Still couldn't transcribe. The Internet connection "
@@ -266,9 +266,9 @@ private slots:
         f.saveRecording(false);
         f.transport.delay = 2;
         f.answer("once");
-        emit f.notifications.transcribePendingRecordings();
+        f.controller.retryPending(true);
         QVERIFY(f.controller.isRetryingPending());
-        emit f.notifications.transcribePendingRecordings();
+        f.controller.retryPending(true);
         f.controller.retryPending(false);
         QCOMPARE(f.log.count(working), 1);
         f.desktop.advance(2);
@@ -278,7 +278,7 @@ private slots:
         f.saveRecording(false);
         f.startDictation();
         f.log.clear();
-        emit f.notifications.transcribePendingRecordings();
+        f.controller.retryPending(true);
         f.desktop.advance(300);  // the timer too
         QVERIFY(f.log.filter("overlay.").isEmpty());
         QCOMPARE(f.service.requests().size(), 1);

@@ -4,7 +4,6 @@
 
 #include "FakeAuthSession.h"
 #include "FakeSettingsService.h"
-#include "core/AppNotifications.h"
 #include "core/PendingRecordings.h"
 #include "platform/sim/SimDesktop.h"
 #include "service/AccountStore.h"
@@ -30,20 +29,7 @@ struct Fixture {
     AccountStore store{backend, auth, clock, desktop.bundle};
     Profile profile{auth, store};
     PendingRecordings pending{desktop.paths, clock};
-    AppNotifications notifications;
-    int accessibilityFixes = 0;
-    int microphoneFixes = 0;
-    HomePageModel page{clock,
-                       desktop.accessibility,
-                       desktop.audio,
-                       pending,
-                       store,
-                       profile,
-                       notifications,
-                       {[this] { ++accessibilityFixes; },
-                        [this] {
-                            ++microphoneFixes;
-                        }}};
+    HomePageModel page{clock, desktop.accessibility, desktop.audio, pending, store, profile};
 
     explicit Fixture(QTime localTime = QTime(9, 0), const QString& firstName = {})
         : clock(QDateTime(QDate(2026, 1, 5), localTime, Qt::LocalTime)), auth(ada(firstName)) {}
@@ -144,12 +130,14 @@ private slots:
 
     void buttonsAskOthers() {
         Fixture f;
-        QSignalSpy transcribe(&f.notifications, &AppNotifications::transcribePendingRecordings);
+        QSignalSpy accessibility(&f.page, &HomePageModel::fixAccessibilityRequested);
+        QSignalSpy microphone(&f.page, &HomePageModel::fixMicrophoneRequested);
+        QSignalSpy transcribe(&f.page, &HomePageModel::transcribeNowRequested);
         f.page.fixAccessibility();
         f.page.fixMicrophone();
         f.page.transcribeNow();
-        QCOMPARE(f.accessibilityFixes, 1);
-        QCOMPARE(f.microphoneFixes, 1);
+        QCOMPARE(accessibility.size(), 1);
+        QCOMPARE(microphone.size(), 1);
         QCOMPARE(transcribe.size(), 1);
     }
 

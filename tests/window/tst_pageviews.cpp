@@ -10,7 +10,6 @@
 #include "FakeAuthSession.h"
 #include "FakeSettingsService.h"
 #include "ManualAnimationDriver.h"
-#include "core/AppNotifications.h"
 #include "core/PendingRecordings.h"
 #include "platform/sim/SimDesktop.h"
 #include "service/AccountStore.h"
@@ -44,11 +43,8 @@ struct Models {
     AccountStore store{backend, auth, desktop.clock, desktop.bundle};
     Profile profile{auth, store};
     PendingRecordings pending{desktop.paths, desktop.clock};
-    AppNotifications notifications;
-    HomePageModel home{desktop.clock, desktop.accessibility,
-                       desktop.audio, pending,
-                       store,         profile,
-                       notifications, {}};
+    HomePageModel home{desktop.clock, desktop.accessibility, desktop.audio, pending, store,
+                       profile};
     DictationPageModel dictation{settings, desktop.loginItem};
     VocabularyPageModel vocabulary{settings, desktop.clock};
 

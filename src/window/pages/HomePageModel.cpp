@@ -2,7 +2,6 @@
 
 #include <QVariantMap>
 
-#include "core/AppNotifications.h"
 #include "core/PendingRecordings.h"
 #include "platform/Accessibility.h"
 #include "platform/Clock.h"
@@ -30,8 +29,7 @@ QVariantMap tile(const QStringList& keys, const char* title, const char* text, c
 
 HomePageModel::HomePageModel(Clock& clock, Accessibility& accessibility, AudioInput& audio,
                              const PendingRecordings& pending, AccountStore& store,
-                             Profile& profile, AppNotifications& notifications, Actions actions,
-                             QObject* parent)
+                             Profile& profile, QObject* parent)
     : QObject(parent),
       m_clock(clock),
       m_accessibility(accessibility),
@@ -39,8 +37,6 @@ HomePageModel::HomePageModel(Clock& clock, Accessibility& accessibility, AudioIn
       m_pendingRecordings(pending),
       m_store(store),
       m_profile(profile),
-      m_notifications(notifications),
-      m_actions(std::move(actions)),
       m_tryIt(clock, this) {
     connect(&m_tryIt, &TryItCardModel::promptModeChanged, this, &HomePageModel::demoPromptChanged);
     connect(&profile, &Profile::changed, this, &HomePageModel::updateGreeting);
@@ -130,19 +126,15 @@ void HomePageModel::disappear() {
 }
 
 void HomePageModel::fixAccessibility() {
-    if (m_actions.fixAccessibility) {
-        m_actions.fixAccessibility();
-    }
+    emit fixAccessibilityRequested();
 }
 
 void HomePageModel::fixMicrophone() {
-    if (m_actions.fixMicrophone) {
-        m_actions.fixMicrophone();
-    }
+    emit fixMicrophoneRequested();
 }
 
 void HomePageModel::transcribeNow() {
-    emit m_notifications.transcribePendingRecordings();
+    emit transcribeNowRequested();
 }
 
 void HomePageModel::retryAccount() {

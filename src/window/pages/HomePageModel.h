@@ -11,7 +11,6 @@
 
 class Accessibility;
 class AccountStore;
-class AppNotifications;
 class Clock;
 class PendingRecordings;
 class Profile;
@@ -41,21 +40,12 @@ class HomePageModel : public QObject {
     Q_PROPERTY(QVariantList shortcuts READ shortcuts CONSTANT)
 
 public:
-    /// What the page asks the controller to do for the permission rows.
-    struct Actions {
-        /// Arms the access guide and opens the desktop's accessibility settings.
-        std::function<void()> fixAccessibility;
-        /// Asks for the microphone, or opens the desktop's microphone settings.
-        std::function<void()> fixMicrophone;
-    };
-
     /// clock: the refresh loop, the demonstration and the greeting's hour; accessibility and
     /// audio: the permissions' answers; pending: the saved recordings; store: the account
-    /// record and its loading error; profile: the first name; notifications: where "Transcribe
-    /// now" asks the controller; actions: the permission rows' buttons.
+    /// record and its loading error; profile: the first name.
     HomePageModel(Clock& clock, Accessibility& accessibility, AudioInput& audio,
                   const PendingRecordings& pending, AccountStore& store, Profile& profile,
-                  AppNotifications& notifications, Actions actions, QObject* parent = nullptr);
+                  QObject* parent = nullptr);
     ~HomePageModel() override;
 
     /// "Good morning", "Good afternoon" or "Good evening" by the local hour, then ", " and the
@@ -102,6 +92,12 @@ signals:
     void pendingChanged();
     void demoPromptChanged();
     void accountErrorChanged();
+    /// The accessibility row's button: arm the access guide, open the desktop's settings.
+    void fixAccessibilityRequested();
+    /// The microphone row's button: ask for the microphone, or open the desktop's settings.
+    void fixMicrophoneRequested();
+    /// "Transcribe now" on the saved recordings.
+    void transcribeNowRequested();
 
 private:
     void refresh();
@@ -113,8 +109,6 @@ private:
     const PendingRecordings& m_pendingRecordings;
     AccountStore& m_store;
     Profile& m_profile;
-    AppNotifications& m_notifications;
-    Actions m_actions;
     TryItCardModel m_tryIt;
     std::unique_ptr<Timer> m_refreshTimer;
     bool m_hasAccessibility = false;

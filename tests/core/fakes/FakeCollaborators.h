@@ -3,7 +3,6 @@
 #include <qcorotask.h>
 #include <QStringList>
 
-#include "core/AppNotifications.h"
 #include "core/ports/MainWindowPort.h"
 #include "core/ports/StatusMenuPort.h"
 #include "service/SettingsSyncPort.h"
