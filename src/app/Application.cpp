@@ -83,9 +83,8 @@ struct Application::Parts {
                                       inserter, events, account, sync, transcriber, backend}),
           platform(p),
           settings(settings) {
-        accountStore.forgetQueuedEvents = [this] {
-            events.forgetQueuedEvents();
-        };
+        QObject::connect(&accountStore, &AccountStore::signedOut, &events,
+                         &AppEvents::forgetQueuedEvents);
         QObject::connect(&controller, &AppDelegate::applicationToPrepare, &controller,
                          [this](const RunningApplication& app) { caret.prepare(app); });
         QObject::connect(&controller, &AppDelegate::accessibilityGuideWanted, &guide,

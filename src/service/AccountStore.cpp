@@ -81,9 +81,7 @@ QCoro::Task<> AccountStore::signOut() {
         co_return;
     }
     setAccount(std::nullopt);
-    if (forgetQueuedEvents) {
-        forgetQueuedEvents();
-    }
+    emit signedOut();
 }
 
 void AccountStore::setAccount(const std::optional<AccountRecord>& account) {

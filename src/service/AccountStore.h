@@ -53,11 +53,9 @@ public:
     /// sign-out), forgets the record and the queued usage events.
     QCoro::Task<> signOut();
 
-    /// Empties the usage-event queue; bound by the composition root.
-    std::function<void()> forgetQueuedEvents = [] {
-    };
-
 signals:
+    /// Signed out: the queued usage events are the old user's.
+    void signedOut();
     void accountChanged();
     void errorChanged();
     void isLoadingChanged();

@@ -37,7 +37,7 @@ OfflineViews::OfflineViews(const Options& options)
       m_account(m_store),
       m_profile(m_session, m_store),
       m_navigation(m_clock),
-      m_gate(m_session, m_navigation, m_account, m_sync, {}),
+      m_gate(m_session, m_navigation, m_account, m_sync),
       m_pending(m_desktop.paths, m_clock) {
     m_desktop.bundle.values.insert(QStringLiteral("VoxlinBackendURL"), OfflineService::address());
     m_desktop.bundle.values.insert(QStringLiteral("CFBundleShortVersionString"),

@@ -89,12 +89,11 @@ void MainWindowController::createWindow() {
     m_window->setMinimumSize(QSize(minimumWidth, minimumHeight));
     if (m_services) {
         AppEvents& events = m_services->events;
-        m_model = std::make_unique<MainWindowModel>(
-            m_services->auth, m_navigation, m_services->account, m_services->sync,
-            MainWindowModel::Events{[&events] { events.userAppeared(); },
-                                    [&events] {
-                                        events.setSignInScreenShown();
-                                    }});
+        m_model = std::make_unique<MainWindowModel>(m_services->auth, m_navigation,
+                                                    m_services->account, m_services->sync);
+        connect(m_model.get(), &MainWindowModel::userAppeared, &events, &AppEvents::userAppeared);
+        connect(m_model.get(), &MainWindowModel::signInScreenShown, &events,
+                &AppEvents::setSignInScreenShown);
         m_window->setInitialProperties({
             {QStringLiteral("navigation"), QVariant::fromValue(&m_navigation)},
             {QStringLiteral("gate"), QVariant::fromValue(m_model.get())},

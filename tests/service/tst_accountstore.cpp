@@ -20,9 +20,7 @@ struct Fixture {
     int forgotten = 0;
 
     Fixture() {
-        store.forgetQueuedEvents = [this] {
-            ++forgotten;
-        };
+        QObject::connect(&store, &AccountStore::signedOut, [this] { ++forgotten; });
     }
     /// Runs a refresh to its end.
     void refresh() {

@@ -47,11 +47,10 @@ private:
     int m_screens = 0;
 
     std::unique_ptr<MainWindowModel> makeModel() {
-        return std::make_unique<MainWindowModel>(*m_auth, *m_navigation, m_account, m_sync,
-                                                 MainWindowModel::Events{[this] { ++m_appeared; },
-                                                                         [this] {
-                                                                             ++m_screens;
-                                                                         }});
+        auto model = std::make_unique<MainWindowModel>(*m_auth, *m_navigation, m_account, m_sync);
+        connect(model.get(), &MainWindowModel::userAppeared, this, [this] { ++m_appeared; });
+        connect(model.get(), &MainWindowModel::signInScreenShown, this, [this] { ++m_screens; });
+        return model;
     }
 
 private slots:

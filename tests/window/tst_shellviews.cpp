@@ -101,11 +101,9 @@ private:
     int m_signInScreens = 0;
 
     bool open(QObject* flow = nullptr) {
-        m_gate = std::make_unique<MainWindowModel>(*m_auth, *m_navigation, m_account, m_sync,
-                                                   MainWindowModel::Events{[] {},
-                                                                           [this] {
-                                                                               ++m_signInScreens;
-                                                                           }});
+        m_gate = std::make_unique<MainWindowModel>(*m_auth, *m_navigation, m_account, m_sync);
+        connect(m_gate.get(), &MainWindowModel::signInScreenShown, this,
+                [this] { ++m_signInScreens; });
         m_view = std::make_unique<QQuickView>();
         m_view->setColor(Qt::white);
         m_view->setResizeMode(QQuickView::SizeRootObjectToView);

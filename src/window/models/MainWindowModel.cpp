@@ -20,14 +20,12 @@ std::optional<QString> userId(const AuthSession& auth) {
 }  // namespace
 
 MainWindowModel::MainWindowModel(AuthSession& auth, MainNavigation& navigation,
-                                 AccountPort& account, SettingsSyncPort& sync, Events events,
-                                 QObject* parent)
+                                 AccountPort& account, SettingsSyncPort& sync, QObject* parent)
     : QObject(parent),
       m_auth(auth),
       m_navigation(navigation),
       m_account(account),
       m_sync(sync),
-      m_events(std::move(events)),
       m_userId(userId(auth)) {
     update();
     connect(&auth, &AuthSession::loadedChanged, this, &MainWindowModel::update);
@@ -35,9 +33,7 @@ MainWindowModel::MainWindowModel(AuthSession& auth, MainNavigation& navigation,
 }
 
 void MainWindowModel::signInScreenAppeared() {
-    if (m_events.signInScreenShown) {
-        m_events.signInScreenShown();
-    }
+    emit signInScreenShown();
 }
 
 void MainWindowModel::update() {
@@ -64,8 +60,8 @@ void MainWindowModel::userChanged() {
     if (!changed) {
         return;
     }
-    if (id && m_events.userAppeared) {
-        m_events.userAppeared();
+    if (id) {
+        emit userAppeared();
     }
     m_account.refresh();
     m_sync.sync();

@@ -26,17 +26,9 @@ public:
     enum class Gate { Loading, SignedOut, SignedIn };
     Q_ENUM(Gate)
 
-    /// What the window tells the usage events.
-    struct Events {
-        std::function<void()> userAppeared = [] {
-        };
-        std::function<void()> signInScreenShown = [] {
-        };
-    };
-
     /// Takes the current user as it is now; only later changes count.
     MainWindowModel(AuthSession& auth, MainNavigation& navigation, AccountPort& account,
-                    SettingsSyncPort& sync, Events events, QObject* parent = nullptr);
+                    SettingsSyncPort& sync, QObject* parent = nullptr);
 
     Gate gate() const { return m_gate; }
     bool signedIn() const { return m_gate == Gate::SignedIn; }
@@ -49,6 +41,10 @@ public:
     static QVariantList features();
 
 signals:
+    /// A user signed in (or another one), for the usage events.
+    void userAppeared();
+    /// The sign-in screen appeared, for the usage events.
+    void signInScreenShown();
     void gateChanged();
 
 private:
@@ -59,7 +55,6 @@ private:
     MainNavigation& m_navigation;
     AccountPort& m_account;
     SettingsSyncPort& m_sync;
-    Events m_events;
     Gate m_gate = Gate::Loading;
     std::optional<QString> m_userId;
 };
