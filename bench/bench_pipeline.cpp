@@ -5,6 +5,7 @@
 #include <benchmark/benchmark.h>
 
 #include "FakeTokenSource.h"
+#include "FakeUsageEvents.h"
 #include "core/AppDelegate.h"
 #include "core/AudioRecorder.h"
 #include "core/KeystrokeCatcher.h"
@@ -52,12 +53,6 @@ struct Polisher : PolisherPort {
 struct Window : MainWindowPort {
     void show(std::optional<MainSection>) override {}
 };
-struct Events : UsageEventsPort {
-    void launched() override {}
-    void start() override {}
-    void checkPermissions() override {}
-    void record(AppEventName, const AppEventProperties&, const QDateTime&) override {}
-};
 struct Account : AccountPort {
     void configure(const QString&, const QString&) override {}
     QCoro::Task<> start() override { co_return; }
@@ -77,7 +72,7 @@ void releaseToPaste(benchmark::State& state) {
     FakeTokenSource tokens;
     Backend backend(service, tokens, desktop.bundle, QStringLiteral("6.1.0"));
     Transcriber transcriber(backend, desktop.clock);
-    Events events;
+    FakeUsageEvents events;
     AudioRecorder recorder(desktop.audio, desktop.paths);
     KeystrokeCatcher keystrokes(desktop.tap);
     TextInserter inserter(desktop.pasteboard, desktop.keys, desktop.accessibility, desktop.clock,

@@ -7,6 +7,7 @@
 
 #include "FakeHttpTransport.h"
 #include "FakeTokenSource.h"
+#include "FakeUsageEvents.h"
 #include "core/AppDelegate.h"
 #include "core/AudioRecorder.h"
 #include "core/KeystrokeCatcher.h"
@@ -43,7 +44,7 @@ struct ControllerFixture {
     FakeTokenSource tokens;
     Backend backend{transport, tokens, desktop.bundle, QStringLiteral("6.1.0")};
     Transcriber transcriber{backend, desktop.clock};
-    FakeEvents events{log};
+    FakeUsageEvents events{&log};
     AudioRecorder recorder{desktop.audio, desktop.paths};
     KeystrokeCatcher keystrokes{desktop.tap};
     TextInserter inserter{desktop.pasteboard, desktop.keys, desktop.accessibility, desktop.clock,

@@ -1,8 +1,8 @@
 #include <QTest>
 #include <memory>
 
+#include "FakeUsageEvents.h"
 #include "core/TextInserter.h"
-#include "fakes/FakeCollaborators.h"
 #include "platform/sim/SimDesktop.h"
 
 namespace {
@@ -29,7 +29,7 @@ const QString dictated = QString::fromUtf8("ne\u0301e \U0001F44D\U0001F3FD");
 struct Fixture {
     SimDesktop desktop;
     QStringList log;
-    FakeEvents events{log};
+    FakeUsageEvents events{&log};
     TextInserter inserter{desktop.pasteboard, desktop.keys, desktop.accessibility, desktop.clock,
                           events};
 

@@ -3,6 +3,7 @@
 
 #include "FakeOverlayWindow.h"
 #include "FakeTokenSource.h"
+#include "FakeUsageEvents.h"
 #include "SlowService.h"
 #include "core/HotkeyMonitor.h"
 #include "core/TextInserter.h"
@@ -26,14 +27,6 @@ const Items userClipboard{
     PasteboardItem{{{"image/png", QByteArray("\x89PNG\r\n\x1a\n", 8) + "pixels"}}},
 };
 
-class QuietEvents : public UsageEventsPort {
-public:
-    void launched() override {}
-    void start() override {}
-    void checkPermissions() override {}
-    void record(AppEventName, const AppEventProperties&, const QDateTime&) override {}
-};
-
 const RunningApplication otherApp{QStringLiteral("org.example.Mail"), 2100, QStringLiteral("Mail")};
 
 // The polisher with its real collaborators on a simulated desktop. The focused field holds
@@ -46,7 +39,7 @@ struct Desk {
     QStringList windowLog;
     FakeOverlayWindow window{desktop.clock, windowLog};
     OverlayController overlay{desktop.clock, desktop.workspace, locator, window};
-    QuietEvents events;
+    FakeUsageEvents events;
     TextInserter inserter{desktop.pasteboard, desktop.keys, desktop.accessibility, desktop.clock,
                           events};
     SlowService service{desktop.clock};

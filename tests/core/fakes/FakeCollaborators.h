@@ -6,7 +6,6 @@
 #include "core/ports/MainWindowPort.h"
 #include "core/ports/StatusMenuPort.h"
 #include "service/SettingsSyncPort.h"
-#include "service/UsageEventsPort.h"
 
 // Small logging doubles of the controller's simpler collaborators.
 
@@ -44,36 +43,6 @@ public:
     void setDisableItem(const QString& title, bool checked, bool visible) override {
         m_log << QStringLiteral("menu.disableItem %1 %2 %3").arg(title).arg(checked).arg(visible);
     }
-
-private:
-    QStringList& m_log;
-};
-
-class FakeEvents : public UsageEventsPort {
-public:
-    explicit FakeEvents(QStringList& log) : m_log(log) {}
-    void launched() override { m_log << QStringLiteral("events.launched"); }
-    void start() override { m_log << QStringLiteral("events.start"); }
-    void checkPermissions() override { m_log << QStringLiteral("events.checkPermissions"); }
-    void record(AppEventName name, const AppEventProperties& properties,
-                const QDateTime&) override {
-        m_log << QStringLiteral("events.record %1").arg(wireName(name));
-        recorded.append({name, properties});
-    }
-    void dictationTyped(bool promptMode) override {
-        m_log << QStringLiteral("events.dictationTyped %1").arg(promptMode);
-    }
-    /// The properties of the events of that name, in order.
-    QList<AppEventProperties> named(AppEventName name) const {
-        QList<AppEventProperties> result;
-        for (const auto& [n, properties] : recorded) {
-            if (n == name) {
-                result.append(properties);
-            }
-        }
-        return result;
-    }
-    QList<QPair<AppEventName, AppEventProperties>> recorded;
 
 private:
     QStringList& m_log;
