@@ -28,16 +28,13 @@ QMap<QString, QString> decodeForm(QByteArray body) {
 
 }  // namespace
 
-FakeFapiServer::FakeFapiServer(Clock& clock)
-    : m_clock(clock), m_http([this](const LoopbackHttpServer::Request& r) { return handle(r); }) {
+FakeFapiServer::FakeFapiServer(Clock& clock) : m_clock(clock) {
+    m_http.setHandler([this](const ServedRequest& request) { return handle(request); });
     RsaKey::shared();  // generated now, not while a client waits for an answer
 }
 
 bool FakeFapiServer::start() {
-    if (!m_http.listen()) {
-        return false;
-    }
-    m_port = m_http.port();
+    m_port = m_http.port();  // listening since it was made
     return true;
 }
 
@@ -93,7 +90,7 @@ int FakeFapiServer::count(const QString& path) const {
                                           [&](const Seen& seen) { return seen.path == path; }));
 }
 
-FakeFapiServer::Reply FakeFapiServer::handle(const LoopbackHttpServer::Request& request) {
+FakeFapiServer::Reply FakeFapiServer::handle(const ServedRequest& request) {
     Exchange exchange;
     exchange.seen.raw = request;
     exchange.seen.method = request.method;

@@ -6,7 +6,7 @@
 #include <QUrl>
 #include <optional>
 
-#include "LoopbackHttpServer.h"
+#include "TestHttpServer.h"
 
 class Clock;
 
@@ -62,7 +62,7 @@ public:
         QString path;
         QMap<QString, QString> form;
         std::optional<QByteArray> authorization;
-        LoopbackHttpServer::Request raw;
+        ServedRequest raw;
     };
     const QList<Seen>& requests() const { return m_requests; }
     /// How many requests went to the path (below "/v1", or "/.well-known/...").
@@ -107,9 +107,9 @@ private:
         QString clientId;
         std::optional<QByteArray> setAuthorization;
     };
-    using Reply = LoopbackHttpServer::Reply;
+    using Reply = ScriptedReply;
 
-    Reply handle(const LoopbackHttpServer::Request& request);
+    Reply handle(const ServedRequest& request);
     Reply route(Exchange& exchange);
     Reply signInCreate(Exchange& exchange);
     Reply signInStep(Exchange& exchange, const QString& id, const QString& action);
@@ -139,7 +139,7 @@ private:
     static QJsonObject environmentJson();
 
     Clock& m_clock;
-    LoopbackHttpServer m_http;
+    TestHttpServer m_http;
     quint16 m_port = 0;
     int m_nextId = 0;
     QHash<QByteArray, QString> m_tokens;  // client token -> client id

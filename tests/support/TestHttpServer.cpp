@@ -10,6 +10,7 @@ TestHttpServer::TestHttpServer() {
     if (!m_server.listen(QHostAddress::LocalHost, 0)) {
         qFatal("TestHttpServer cannot listen on 127.0.0.1: %s", qPrintable(m_server.errorString()));
     }
+    m_port = m_server.serverPort();
     QObject::connect(&m_server, &QTcpServer::newConnection, &m_server, [this] { accept(); });
 }
 
@@ -27,13 +28,24 @@ QUrl TestHttpServer::url(const QString& path) const {
     QUrl url;
     url.setScheme(QStringLiteral("http"));
     url.setHost(QStringLiteral("127.0.0.1"));
-    url.setPort(m_server.serverPort());
+    url.setPort(m_port);
     url.setPath(path);
     return url;
 }
 
 void TestHttpServer::enqueue(ScriptedReply reply) {
     m_script.enqueue(std::move(reply));
+}
+
+void TestHttpServer::close() {
+    m_server.close();
+    for (QTcpSocket* socket : m_server.findChildren<QTcpSocket*>()) {
+        socket->abort();
+    }
+}
+
+bool TestHttpServer::listen(quint16 port) {
+    return m_server.listen(QHostAddress::LocalHost, port);
 }
 
 quint16 TestHttpServer::unusedPort() {
@@ -75,6 +87,10 @@ void TestHttpServer::read(QTcpSocket* socket) {
     }
     m_requests.append(request);
     m_buffers.remove(socket);
+    if (m_handler) {
+        answer(socket, m_handler(request));
+        return;
+    }
     if (m_script.isEmpty()) {
         const QByteArray what =
             "TestHttpServer: no reply scripted for " + request.method + ' ' + request.target;
