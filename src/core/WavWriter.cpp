@@ -1,24 +1,12 @@
 #include "WavWriter.h"
 
-#include <QtEndian>
+#include "WavHeader.h"
 
 namespace {
 
 constexpr int channels = 1;
 constexpr int bytesPerSample = 2;
 constexpr int headerBytes = 44;
-
-void put16(QByteArray& out, quint16 value) {
-    char bytes[2];
-    qToLittleEndian(value, bytes);
-    out.append(bytes, 2);
-}
-
-void put32(QByteArray& out, quint32 value) {
-    char bytes[4];
-    qToLittleEndian(value, bytes);
-    out.append(bytes, 4);
-}
 
 }  // namespace
 
@@ -31,22 +19,7 @@ WavWriter::~WavWriter() {
 }
 
 QByteArray WavWriter::header(int sampleRate, quint32 dataBytes) {
-    QByteArray out;
-    out.reserve(headerBytes);
-    out.append("RIFF", 4);
-    put32(out, 36 + dataBytes);
-    out.append("WAVE", 4);
-    out.append("fmt ", 4);
-    put32(out, 16);  // size of the format chunk
-    put16(out, 1);   // integer PCM
-    put16(out, channels);
-    put32(out, static_cast<quint32>(sampleRate));
-    put32(out, static_cast<quint32>(sampleRate * channels * bytesPerSample));
-    put16(out, channels * bytesPerSample);
-    put16(out, 8 * bytesPerSample);
-    out.append("data", 4);
-    put32(out, dataBytes);
-    return out;
+    return wavHeader({sampleRate, channels, 8 * bytesPerSample}, dataBytes);
 }
 
 std::optional<Error> WavWriter::open(const QString& path) {

@@ -1,8 +1,10 @@
 #include "TestWav.h"
 
 #include <QtEndian>
+
 #include <cmath>
 #include <numbers>
+#include "WavHeader.h"
 
 namespace {
 
@@ -12,16 +14,9 @@ void put16(QByteArray& out, quint16 value) {
     out.append(bytes, 2);
 }
 
-void put32(QByteArray& out, quint32 value) {
-    char bytes[4];
-    qToLittleEndian(value, bytes);
-    out.append(bytes, 4);
-}
-
 }  // namespace
 
 QByteArray TestWav::make(int rate, int channels, int bits, qint64 frames, int format) {
-    const int blockAlign = channels * bits / 8;
     QByteArray samples;
     for (qint64 i = 0; i < frames; ++i) {
         const double value = std::sin(2 * std::numbers::pi * 440 * double(i) / rate);
@@ -33,17 +28,5 @@ QByteArray TestWav::make(int rate, int channels, int bits, qint64 frames, int fo
             }
         }
     }
-    QByteArray wav("RIFF");
-    put32(wav, quint32(36 + samples.size()));
-    wav.append("WAVEfmt ");
-    put32(wav, 16);
-    put16(wav, quint16(format));
-    put16(wav, quint16(channels));
-    put32(wav, quint32(rate));
-    put32(wav, quint32(rate * blockAlign));
-    put16(wav, quint16(blockAlign));
-    put16(wav, quint16(bits));
-    wav.append("data");
-    put32(wav, quint32(samples.size()));
-    return wav + samples;
+    return wavHeader({rate, channels, bits, format}, quint32(samples.size())) + samples;
 }

@@ -42,7 +42,7 @@ Item {
             name: badge.symbol
             size: 11
             weight: Font.DemiBold
-            color: "white"
+            color: Theme.inverse
         }
     }
 

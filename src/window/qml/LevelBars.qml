@@ -20,7 +20,7 @@ Row {
             width: 3
             height: 4 + 16 * level
             radius: 1.5
-            color: "white"
+            color: Theme.inverse
             anchors.verticalCenter: parent.verticalCenter
             Behavior on height { NumberAnimation { duration: 80; easing.type: Easing.OutQuad } }
 

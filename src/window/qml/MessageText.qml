@@ -8,9 +8,9 @@ Text {
     readonly property real maxWidth: 260
 
     width: Math.min(Math.ceil(oneLine.advanceWidth), maxWidth)
-    color: "white"
+    color: Theme.inverse
     font.family: Theme.fontFamily
-    font.pixelSize: 12
+    font.pixelSize: Theme.fontFootnote
     font.weight: Font.Medium
     wrapMode: Text.Wrap
     maximumLineCount: 2

@@ -46,7 +46,7 @@ Item {
         property real trailing: 10
         x: leading
         anchors.verticalCenter: parent.verticalCenter
-        spacing: 8
+        spacing: Theme.spacingM
         opacity: active ? 1 : 0
         scale: active ? 1 : 0.6
         // Stays visible at opacity 0: a hidden Row would stop laying out its children.
@@ -71,17 +71,17 @@ Item {
         Text {
             id: previous
             opacity: 0
-            color: "white"
+            color: Theme.inverse
             font.family: Theme.fontFamily
-            font.pixelSize: 12
+            font.pixelSize: Theme.fontFootnote
             font.weight: Font.Medium
             anchors.verticalCenter: parent.verticalCenter
         }
         Text {
             id: current
-            color: "white"
+            color: Theme.inverse
             font.family: Theme.fontFamily
-            font.pixelSize: 12
+            font.pixelSize: Theme.fontFootnote
             font.weight: Font.Medium
             anchors.verticalCenter: parent.verticalCenter
         }
@@ -142,15 +142,15 @@ Item {
                 y: 2 - spread
                 width: pill.width + 2 * spread
                 height: pill.height + 2 * spread
-                color: Qt.rgba(0, 0, 0, 0.3 / (index + 2))
+                color: Qt.alpha(Theme.shadow, 0.3 / (index + 2))
             }
         }
 
         Capsule {
             anchors.fill: parent
-            color: Qt.rgba(0, 0, 0, 0.82)
+            color: Theme.pill
             strokeWidth: 0.5
-            strokeColor: Qt.rgba(1, 1, 1, 0.15)
+            strokeColor: Theme.pillEdge
         }
 
         PhaseContent {

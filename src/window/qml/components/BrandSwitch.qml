@@ -26,7 +26,7 @@ Item {
     Rectangle {
         anchors.fill: parent
         radius: height / 2
-        color: Qt.rgba(0, 0, 0, 0.13)
+        color: Theme.outline
     }
     Rectangle {
         anchors.fill: parent
@@ -46,7 +46,7 @@ Item {
         Rectangle {
             anchors.fill: parent
             radius: width / 2
-            color: "white"
+            color: Theme.surface
         }
     }
     MouseArea {

@@ -17,7 +17,7 @@ Item {
 
     Rectangle {
         anchors.fill: parent
-        radius: 12
+        radius: Theme.radiusCard
         color: Qt.rgba(callout.color.r, callout.color.g, callout.color.b, 0.08)
         border.width: 1
         border.color: Qt.rgba(callout.color.r, callout.color.g, callout.color.b, 0.22)
@@ -27,7 +27,7 @@ Item {
         x: 14
         width: callout.width - 28
         anchors.verticalCenter: parent.verticalCenter
-        spacing: 12
+        spacing: Theme.spacingXL
 
         Symbol {
             name: callout.icon
@@ -37,14 +37,14 @@ Item {
             Layout.preferredWidth: 22
         }
         ColumnLayout {
-            spacing: 2
+            spacing: Theme.spacingXXS
             Layout.fillWidth: true
             Layout.preferredWidth: Math.max(title.implicitWidth, 60)
             Text {
                 id: title
                 text: callout.title
                 font.family: Theme.fontFamily
-                font.pixelSize: 13
+                font.pixelSize: Theme.fontBody
                 font.weight: Font.DemiBold
                 color: Theme.primary
                 wrapMode: Text.Wrap
@@ -54,7 +54,7 @@ Item {
                 visible: callout.message !== ""
                 text: callout.message
                 font.family: Theme.fontFamily
-                font.pixelSize: 12
+                font.pixelSize: Theme.fontFootnote
                 color: Theme.secondary
                 wrapMode: Text.Wrap
                 Layout.fillWidth: true

@@ -68,9 +68,9 @@ Rectangle {
             }
 
             Card {
-                padding: 16
+                padding: Theme.spacingXXL
                 RowLayout {
-                    spacing: 16
+                    spacing: Theme.spacingXXL
                     DemoPill {
                         phase: gallery.working ? "working" : "listening"
                         text: "Polishing…"
@@ -83,7 +83,7 @@ Rectangle {
             }
 
             Card {
-                padding: 16
+                padding: Theme.spacingXXL
                 FlowLayout {
                     spacing: 7
                     Layout.fillWidth: true
@@ -96,9 +96,9 @@ Rectangle {
             }
 
             Card {
-                padding: 16
+                padding: Theme.spacingXXL
                 Flow {
-                    spacing: 10
+                    spacing: Theme.spacingL
                     Layout.fillWidth: true
                     Repeater {
                         model: ["house.fill", "mic.fill", "mic.slash", "character.book.closed.fill",

@@ -23,9 +23,9 @@ Item {
     Rectangle {
         anchors.fill: parent
         radius: height / 2
-        color: Qt.rgba(0, 0, 0, 0.82)
+        color: Theme.pill
         border.width: 0.5
-        border.color: Qt.rgba(1, 1, 1, 0.15)
+        border.color: Theme.pillEdge
     }
 
     // Sized to the phase's group; the group leaving fades and shrinks while the new one grows.
@@ -40,7 +40,7 @@ Item {
         Row {
             id: listeningGroup
             anchors.centerIn: parent
-            spacing: 8
+            spacing: Theme.spacingM
             opacity: pill.listening ? 1 : 0
             scale: pill.listening ? 1 : 0.6
             visible: opacity > 0
@@ -78,7 +78,7 @@ Item {
                         name: "mic.fill"
                         size: 11
                         weight: Font.DemiBold
-                        color: "white"
+                        color: Theme.inverse
                     }
                 }
             }
@@ -95,7 +95,7 @@ Item {
                         width: 3
                         height: 16 * pill.level(index, levelClock.frameTime) + 4
                         radius: 1.5
-                        color: "white"
+                        color: Theme.inverse
                     }
                 }
             }
@@ -104,7 +104,7 @@ Item {
         Row {
             id: workingGroup
             anchors.centerIn: parent
-            spacing: 8
+            spacing: Theme.spacingM
             opacity: pill.listening ? 0 : 1
             scale: pill.listening ? 0.6 : 1
             visible: opacity > 0
@@ -119,9 +119,9 @@ Item {
                 anchors.verticalCenter: parent.verticalCenter
                 text: pill.text
                 font.family: Theme.fontFamily
-                font.pixelSize: 12
+                font.pixelSize: Theme.fontFootnote
                 font.weight: Font.Medium
-                color: "white"
+                color: Theme.inverse
             }
         }
     }

@@ -24,6 +24,6 @@ Item {
         name: tile.symbol
         size: tile.size * 0.48
         weight: Font.DemiBold
-        color: "white"
+        color: Theme.inverse
     }
 }

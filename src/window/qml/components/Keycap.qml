@@ -14,26 +14,26 @@ Item {
         anchors.fill: parent
         anchors.topMargin: 1.5
         anchors.bottomMargin: -1.5
-        radius: 6
-        color: Qt.rgba(0, 0, 0, 0.16)
+        radius: Theme.radiusSmall
+        color: Theme.keyDepth
     }
     Rectangle {
         anchors.fill: parent
-        radius: 6
-        color: "white"
+        radius: Theme.radiusSmall
+        color: Theme.surface
         border.width: 1
-        border.color: Qt.rgba(0, 0, 0, 0.12)
+        border.color: Theme.shade
     }
     Row {
         id: row
         anchors.centerIn: parent
-        spacing: 4
+        spacing: Theme.spacingXS
         opacity: 0.75
         Text {
             anchors.verticalCenter: parent.verticalCenter
             text: cap.symbol
             font.family: Theme.fontFamily
-            font.pixelSize: 12
+            font.pixelSize: Theme.fontFootnote
             font.weight: Font.DemiBold
             color: Theme.primary
         }
@@ -42,7 +42,7 @@ Item {
             visible: cap.label !== ""
             text: cap.label
             font.family: Theme.fontFamily
-            font.pixelSize: 12 // 11.5: pixel sizes are whole
+            font.pixelSize: Theme.fontFootnote // 11.5: pixel sizes are whole
             font.weight: Font.Medium
             color: Theme.primary
         }

@@ -40,14 +40,14 @@ Item {
                 Layout.fillWidth: true
 
                 RowLayout {
-                    spacing: 16
+                    spacing: Theme.spacingXXL
                     ColumnLayout {
                         spacing: 5
                         Layout.fillWidth: true
                         Text {
                             text: page.title
                             font.family: Theme.fontFamily
-                            font.pixelSize: 26
+                            font.pixelSize: Theme.fontTitle1
                             font.weight: Font.Bold
                             color: Theme.primary
                             wrapMode: Text.Wrap
@@ -57,7 +57,7 @@ Item {
                             text: page.subtitle
                             visible: text !== ""
                             font.family: Theme.fontFamily
-                            font.pixelSize: 13
+                            font.pixelSize: Theme.fontBody
                             color: Theme.secondary
                             wrapMode: Text.Wrap
                             Layout.fillWidth: true

@@ -26,7 +26,7 @@ Item {
     Rectangle {
         anchors.fill: parent
         radius: height / 2
-        color: Qt.rgba(0, 0, 0, 0.06)
+        color: Theme.faint
     }
 
     // The moving highlight; it takes the selected option's place, sliding with a spring.
@@ -44,7 +44,7 @@ Item {
         Rectangle {
             anchors.fill: parent
             radius: height / 2
-            color: "white"
+            color: Theme.surface
         }
         // Place the highlight before it learns to glide.
         Component.onCompleted: Qt.callLater(() => highlight.ready = true)
@@ -54,7 +54,7 @@ Item {
         id: row
         x: 2
         y: 2
-        spacing: 2
+        spacing: Theme.spacingXXS
         Repeater {
             id: buttons
             model: picker.options
@@ -82,7 +82,7 @@ Item {
                     anchors.centerIn: parent
                     text: option.modelData.label
                     font.family: Theme.fontFamily
-                    font.pixelSize: 12
+                    font.pixelSize: Theme.fontFootnote
                     font.weight: option.isSelected ? Font.DemiBold : Font.Medium
                     color: option.isSelected ? Theme.primary : Theme.secondary
                 }

@@ -37,7 +37,7 @@ Item {
     Rectangle {
         anchors.fill: parent
         radius: height / 2
-        color: Qt.rgba(0, 0, 0, 0.07)
+        color: Theme.disabledFill
     }
     Rectangle {
         anchors.fill: parent
@@ -49,7 +49,7 @@ Item {
     Rectangle {
         anchors.fill: parent
         radius: height / 2
-        color: Qt.rgba(0, 0, 0, button.pressed ? 0.12 : 0)
+        color: button.pressed ? Theme.shade : "transparent"
     }
     Text {
         id: label
@@ -57,9 +57,9 @@ Item {
         width: Math.min(implicitWidth, button.width - 32)
         text: button.text
         font.family: Theme.fontFamily
-        font.pixelSize: 13
+        font.pixelSize: Theme.fontBody
         font.weight: Font.DemiBold
-        color: button.enabled ? "white" : Theme.secondary
+        color: button.enabled ? Theme.inverse : Theme.secondary
         elide: Text.ElideRight
         horizontalAlignment: Text.AlignHCenter
         Behavior on color { ColorAnimation { duration: 150; easing.type: Easing.OutQuad } }

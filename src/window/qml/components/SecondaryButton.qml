@@ -29,12 +29,12 @@ Item {
     Rectangle {
         anchors.fill: parent
         radius: height / 2
-        color: "white"
+        color: Theme.surface
     }
     Rectangle {
         anchors.fill: parent
         radius: height / 2
-        color: Qt.rgba(0, 0, 0, button.pressed ? 0.08 : button.hovering ? 0.045 : 0)
+        color: button.pressed ? Theme.line : button.hovering ? Theme.hoverWash : "transparent"
     }
     Text {
         id: label
@@ -42,7 +42,7 @@ Item {
         width: Math.min(implicitWidth, button.width - 26)
         text: button.text
         font.family: Theme.fontFamily
-        font.pixelSize: 13 // 12.5: pixel sizes are whole
+        font.pixelSize: Theme.fontBody // 12.5: pixel sizes are whole
         font.weight: Font.Medium
         color: button.destructive ? Theme.red : Theme.primary
         elide: Text.ElideRight
@@ -53,7 +53,7 @@ Item {
         radius: height / 2
         color: "transparent"
         border.width: 1
-        border.color: Qt.rgba(0, 0, 0, 0.13)
+        border.color: Theme.outline
     }
     MouseArea {
         id: mouse

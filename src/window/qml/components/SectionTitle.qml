@@ -3,9 +3,9 @@ import Voxlin.Ui
 
 Text {
     font.family: Theme.fontFamily
-    font.pixelSize: 12
+    font.pixelSize: Theme.fontFootnote
     font.weight: Font.DemiBold
     color: Theme.secondary
-    leftPadding: 4
-    rightPadding: 4
+    leftPadding: Theme.spacingXS
+    rightPadding: Theme.spacingXS
 }

@@ -20,20 +20,20 @@ Item {
         x: 14
         width: row.width - 28
         anchors.verticalCenter: parent.verticalCenter
-        spacing: 12
+        spacing: Theme.spacingXL
 
         IconTile { symbol: row.icon; color: row.color; size: 26 }
         ColumnLayout {
-            spacing: 2
+            spacing: Theme.spacingXXS
             Layout.fillWidth: true
             Layout.preferredWidth: Math.max(title.implicitWidth, 60)
             // With the row's spacing this keeps at least 16 points before the trailing view.
-            Layout.rightMargin: 4
+            Layout.rightMargin: Theme.spacingXS
             Text {
                 id: title
                 text: row.title
                 font.family: Theme.fontFamily
-                font.pixelSize: 13
+                font.pixelSize: Theme.fontBody
                 font.weight: Font.Medium
                 color: Theme.primary
                 wrapMode: Text.Wrap
@@ -43,7 +43,7 @@ Item {
                 text: row.subtitle
                 visible: row.subtitle !== ""
                 font.family: Theme.fontFamily
-                font.pixelSize: 12 // 11.5: pixel sizes are whole
+                font.pixelSize: Theme.fontFootnote // 11.5: pixel sizes are whole
                 color: Theme.secondary
                 Layout.fillWidth: true
             }

@@ -10,7 +10,7 @@ ColumnLayout {
     default property alias content: card.content
 
     Layout.fillWidth: true
-    spacing: 8
+    spacing: Theme.spacingM
 
     SectionTitle { text: section.title }
     Card { id: card; padding: 0 }
@@ -18,11 +18,11 @@ ColumnLayout {
         visible: section.footer !== ""
         text: section.footer
         font.family: Theme.fontFamily
-        font.pixelSize: 12 // 11.5: pixel sizes are whole
+        font.pixelSize: Theme.fontFootnote // 11.5: pixel sizes are whole
         color: Theme.secondary
         wrapMode: Text.Wrap
-        leftPadding: 4
-        rightPadding: 4
+        leftPadding: Theme.spacingXS
+        rightPadding: Theme.spacingXS
         Layout.fillWidth: true
     }
 }

@@ -1,11 +1,12 @@
 import QtQuick
+import Voxlin.Ui
 
 // A blurred shadow behind a rounded shape of the parent's size, made of a few stacked
 // translucent outlines (no shader effects, so it draws with the software renderer too).
 Item {
     id: shadow
     property real cornerRadius: 0
-    property color color: "black"
+    property color color: Theme.shadow
     property real strength: 0.1
     property real blur: 3
     property real offsetY: 0

@@ -60,7 +60,7 @@ Item {
         Rectangle {
             anchors.fill: parent
             radius: 12
-            color: "white"
+            color: Theme.surface
         }
 
         // The dashed border, marching around the tile.
@@ -118,7 +118,7 @@ Item {
                     width: iconShadow.width - 4 + 2 * spread
                     height: iconShadow.height - 4 + 2 * spread
                     radius: 10 + spread
-                    color: "black"
+                    color: Theme.shadow
                     opacity: iconShadow.strength / 3
                 }
             }
@@ -162,7 +162,7 @@ Item {
                 text: "Drag me"
                 color: Theme.accent
                 font.family: Theme.fontFamily
-                font.pixelSize: 10
+                font.pixelSize: Theme.fontCaption2
                 font.weight: Font.Medium
                 anchors.verticalCenter: parent.verticalCenter
             }

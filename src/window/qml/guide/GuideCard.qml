@@ -68,7 +68,7 @@ Item {
                 width: card.width + 2 * spread
                 height: card.height + 2 * spread
                 radius: 14 + spread
-                color: "black"
+                color: Theme.shadow
                 opacity: 0.3 / (index + 2) / 2
             }
         }
@@ -76,7 +76,7 @@ Item {
         Rectangle {
             anchors.fill: parent
             radius: 14
-            color: "white"
+            color: Theme.surface
             border.width: 0.5
             border.color: Qt.rgba(Theme.primary.r, Theme.primary.g, Theme.primary.b, 0.09)
         }
@@ -107,7 +107,7 @@ Item {
                 text: root.guide.title
                 color: Theme.primary
                 font.family: Theme.fontFamily
-                font.pixelSize: 14
+                font.pixelSize: Theme.fontCallout
                 font.weight: Font.Medium
                 elide: Text.ElideRight
             }
@@ -120,7 +120,7 @@ Item {
                     text: modelData
                     color: Theme.secondary
                     font.family: Theme.fontFamily
-                    font.pixelSize: 12
+                    font.pixelSize: Theme.fontFootnote
                     wrapMode: Text.Wrap
                     maximumLineCount: 2
                     elide: Text.ElideRight
@@ -133,7 +133,7 @@ Item {
                 text: root.guide.link
                 color: Theme.accent
                 font.family: Theme.fontFamily
-                font.pixelSize: 12
+                font.pixelSize: Theme.fontFootnote
                 font.underline: true
                 topPadding: 3
                 Accessible.role: Accessible.Link

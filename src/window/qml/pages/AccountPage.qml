@@ -15,11 +15,11 @@ Page {
 
     ColumnLayout {
         Layout.fillWidth: true
-        spacing: 16
+        spacing: Theme.spacingXXL
 
         Card {
             objectName: "profileCard"
-            padding: 16
+            padding: Theme.spacingXXL
             Layout.fillWidth: true
             RowLayout {
                 Layout.fillWidth: true
@@ -29,14 +29,14 @@ Page {
                     size: 46
                 }
                 ColumnLayout {
-                    spacing: 2
+                    spacing: Theme.spacingXXS
                     Layout.fillWidth: true
                     Text {
                         objectName: "accountTitle"
                         text: page.model.title
                         color: Theme.primary
                         font.family: Theme.fontFamily
-                        font.pixelSize: 15
+                        font.pixelSize: Theme.fontHeadline
                         font.weight: Font.DemiBold
                         elide: Text.ElideRight
                         Layout.fillWidth: true
@@ -47,7 +47,7 @@ Page {
                         text: page.model.detail
                         color: Theme.secondary
                         font.family: Theme.fontFamily
-                        font.pixelSize: 13 // 12.5: pixel sizes are whole
+                        font.pixelSize: Theme.fontBody // 12.5: pixel sizes are whole
                         elide: Text.ElideRight
                         Layout.fillWidth: true
                     }
@@ -92,15 +92,15 @@ Page {
         visible: page.model.confirmSignOut
         closePolicy: Popup.CloseOnEscape | Popup.CloseOnPressOutside
         onClosed: page.model.cancelSignOut()
-        background: Rectangle { radius: 12; color: "white"; border.color: Theme.line }
+        background: Rectangle { radius: Theme.radiusCard; color: Theme.surface; border.color: Theme.line }
 
         contentItem: ColumnLayout {
-            spacing: 10
+            spacing: Theme.spacingL
             Text {
                 text: "Sign out of Voxlin?"
                 color: Theme.primary
                 font.family: Theme.fontFamily
-                font.pixelSize: 15
+                font.pixelSize: Theme.fontHeadline
                 font.weight: Font.DemiBold
                 horizontalAlignment: Text.AlignHCenter
                 Layout.fillWidth: true
@@ -109,7 +109,7 @@ Page {
                 text: "Dictation and polishing stop working until you sign in again."
                 color: Theme.secondary
                 font.family: Theme.fontFamily
-                font.pixelSize: 13 // 12.5: pixel sizes are whole
+                font.pixelSize: Theme.fontBody // 12.5: pixel sizes are whole
                 wrapMode: Text.Wrap
                 horizontalAlignment: Text.AlignHCenter
                 Layout.fillWidth: true
@@ -120,7 +120,7 @@ Page {
                 destructive: true
                 fullWidth: true
                 Layout.fillWidth: true
-                Layout.topMargin: 6
+                Layout.topMargin: Theme.spacingS
                 onClicked: page.model.signOut()
             }
             SecondaryButton {

@@ -17,7 +17,7 @@ Item {
         x: 14
         y: 9
         width: row.width - 28
-        spacing: 12
+        spacing: Theme.spacingXL
 
         Item {
             Layout.preferredWidth: 28
@@ -47,7 +47,7 @@ Item {
                 text: row.app.name
                 color: Theme.primary
                 font.family: Theme.fontFamily
-                font.pixelSize: 13
+                font.pixelSize: Theme.fontBody
                 font.weight: Font.Medium
                 elide: Text.ElideRight
                 Layout.fillWidth: true
@@ -57,7 +57,7 @@ Item {
                 text: "Not installed"
                 color: Theme.secondary
                 font.family: Theme.fontFamily
-                font.pixelSize: 12 // 11.5: pixel sizes are whole
+                font.pixelSize: Theme.fontFootnote // 11.5: pixel sizes are whole
             }
         }
         SecondaryButton {

@@ -21,19 +21,19 @@ Popup {
     onClosed: if (chooser && chooser.open) chooser.cancel()
 
     background: Rectangle {
-        radius: 12
-        color: "white"
+        radius: Theme.radiusCard
+        color: Theme.surface
         border.color: Theme.line
     }
 
     contentItem: ColumnLayout {
-        spacing: 12
+        spacing: Theme.spacingXL
 
         Text {
             text: sheet.chooser ? sheet.chooser.message : ""
             color: Theme.primary
             font.family: Theme.fontFamily
-            font.pixelSize: 13
+            font.pixelSize: Theme.fontBody
             wrapMode: Text.Wrap
             Layout.fillWidth: true
         }
@@ -46,11 +46,11 @@ Popup {
                 id: filter
                 objectName: "chooserFilter"
                 anchors.fill: parent
-                anchors.leftMargin: 10
-                anchors.rightMargin: 10
+                anchors.leftMargin: Theme.spacingL
+                anchors.rightMargin: Theme.spacingL
                 verticalAlignment: TextInput.AlignVCenter
                 font.family: Theme.fontFamily
-                font.pixelSize: 13
+                font.pixelSize: Theme.fontBody
                 color: Theme.primary
                 selectByMouse: true
                 focus: sheet.visible
@@ -70,7 +70,7 @@ Popup {
         Rectangle {
             Layout.fillWidth: true
             Layout.fillHeight: true
-            radius: 8
+            radius: Theme.radiusMedium
             color: Theme.well
             clip: true
 
@@ -78,7 +78,7 @@ Popup {
                 id: list
                 objectName: "chooserList"
                 anchors.fill: parent
-                anchors.margins: 4
+                anchors.margins: Theme.spacingXS
                 model: sheet.chooser ? sheet.chooser.applications : []
                 boundsBehavior: Flickable.StopAtBounds
                 ScrollBar.vertical: ScrollBar {}
@@ -88,7 +88,7 @@ Popup {
                     readonly property bool picked: sheet.chooser.selectedIds.indexOf(modelData.id) >= 0
                     width: list.width
                     height: 40
-                    radius: 6
+                    radius: Theme.radiusSmall
                     color: picked ? Qt.rgba(Theme.accent.r, Theme.accent.g, Theme.accent.b, 0.12) : "transparent"
 
                     Accessible.role: Accessible.CheckBox
@@ -102,9 +102,9 @@ Popup {
                     }
                     RowLayout {
                         anchors.fill: parent
-                        anchors.leftMargin: 10
-                        anchors.rightMargin: 10
-                        spacing: 10
+                        anchors.leftMargin: Theme.spacingL
+                        anchors.rightMargin: Theme.spacingL
+                        spacing: Theme.spacingL
                         Symbol {
                             name: entry.picked ? "checkmark.circle.fill" : "circle"
                             size: 16
@@ -133,7 +133,7 @@ Popup {
                             text: entry.modelData.name
                             color: Theme.primary
                             font.family: Theme.fontFamily
-                            font.pixelSize: 13
+                            font.pixelSize: Theme.fontBody
                             elide: Text.ElideRight
                             Layout.fillWidth: true
                         }
@@ -142,7 +142,7 @@ Popup {
             }
         }
         RowLayout {
-            spacing: 10
+            spacing: Theme.spacingL
             Layout.fillWidth: true
             Item { Layout.fillWidth: true }
             SecondaryButton {

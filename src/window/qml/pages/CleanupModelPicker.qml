@@ -51,7 +51,7 @@ ColumnLayout {
                 x: 14
                 y: 12
                 width: row.width - 28
-                spacing: 8
+                spacing: Theme.spacingM
 
                 Item {
                     Layout.preferredWidth: 18
@@ -70,15 +70,15 @@ ColumnLayout {
                     }
                 }
                 ColumnLayout {
-                    spacing: 2
+                    spacing: Theme.spacingXXS
                     Layout.fillWidth: true
                     RowLayout {
-                        spacing: 8
+                        spacing: Theme.spacingM
                         Text {
                             text: row.modelData.label
                             color: Theme.primary
                             font.family: Theme.fontFamily
-                            font.pixelSize: 13
+                            font.pixelSize: Theme.fontBody
                             font.weight: Font.Medium
                         }
                         Rectangle {
@@ -96,7 +96,7 @@ ColumnLayout {
                                     text: row.modelData.badge
                                     color: Theme.accent
                                     font.family: Theme.fontFamily
-                                    font.pixelSize: 11 // 10.5: pixel sizes are whole
+                                    font.pixelSize: Theme.fontCaption // 10.5: pixel sizes are whole
                                     font.weight: Font.DemiBold
                                 }
                             }
@@ -116,7 +116,7 @@ ColumnLayout {
                         text: row.modelData.note
                         color: Theme.secondary
                         font.family: Theme.fontFamily
-                        font.pixelSize: 12 // 11.5: pixel sizes are whole
+                        font.pixelSize: Theme.fontFootnote // 11.5: pixel sizes are whole
                         wrapMode: Text.Wrap
                         Layout.fillWidth: true
                     }

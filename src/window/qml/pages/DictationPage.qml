@@ -16,7 +16,7 @@ Page {
     component Pop: SpringMotion { response: Theme.pop.response; dampingFraction: Theme.pop.dampingFraction }
     component Caption: Text {
         font.family: Theme.fontFamily
-        font.pixelSize: 11
+        font.pixelSize: Theme.fontCaption
         color: Theme.secondary
     }
 
@@ -40,13 +40,13 @@ Page {
                 width: implicitWidth
                 text: page.model ? page.model.holdDelayText : ""
                 font.family: Theme.fontFamily
-                font.pixelSize: 13
+                font.pixelSize: Theme.fontBody
                 font.weight: Font.DemiBold
                 color: Theme.primary
             }
         }
         RowLayout {
-            spacing: 10
+            spacing: Theme.spacingL
             Layout.fillWidth: true
             Layout.leftMargin: 52
             Layout.rightMargin: 14
@@ -85,7 +85,7 @@ Page {
                 valueRole: "value"
                 implicitContentWidthPolicy: ComboBox.WidestText
                 font.family: Theme.fontFamily
-                font.pixelSize: 13
+                font.pixelSize: Theme.fontBody
                 onActivated: index => page.model.languageCode = valueAt(index)
                 Binding on currentIndex {
                     value: language.count, language.indexOfValue(page.model ? page.model.languageCode : "")
@@ -165,11 +165,11 @@ Page {
                 id: noteLayout
                 x: 52
                 width: noteRow.width - 52 - 14
-                spacing: 10
+                spacing: Theme.spacingL
                 Text {
                     text: noteRow.note
                     font.family: Theme.fontFamily
-                    font.pixelSize: 12
+                    font.pixelSize: Theme.fontFootnote
                     color: Theme.orange
                     wrapMode: Text.Wrap
                     Layout.fillWidth: true

@@ -14,13 +14,13 @@ Item {
         x: 14
         y: 12
         width: row.width - 28
-        spacing: 8
+        spacing: Theme.spacingM
         Symbol { name: "checkmark.circle.fill"; size: 12.5; color: Theme.green }
         Text {
             text: row.text
             color: Theme.secondary
             font.family: Theme.fontFamily
-            font.pixelSize: 13 // 12.5: pixel sizes are whole
+            font.pixelSize: Theme.fontBody // 12.5: pixel sizes are whole
             wrapMode: Text.Wrap
             Layout.fillWidth: true
         }

@@ -18,13 +18,13 @@ Item {
         property string symbol
         property string text
         property color color
-        spacing: 4
+        spacing: Theme.spacingXS
         Symbol { name: parent.symbol; size: 10.5; color: parent.color }
         Text {
             text: parent.text
             color: parent.color
             font.family: Theme.fontFamily
-            font.pixelSize: 11 // 10.5: pixel sizes are whole
+            font.pixelSize: Theme.fontCaption // 10.5: pixel sizes are whole
             font.weight: Font.DemiBold
         }
     }
@@ -44,10 +44,10 @@ Item {
             x: 14
             y: 14
             width: well.width - 28
-            spacing: 10
+            spacing: Theme.spacingL
 
             ColumnLayout {
-                spacing: 4
+                spacing: Theme.spacingXS
                 Layout.fillWidth: true
                 LineLabel {
                     symbol: box.saidLabel === "You say" ? "waveform" : "keyboard"
@@ -59,13 +59,13 @@ Item {
                     Layout.fillWidth: true
                     text: "\u201c" + box.said + "\u201d"
                     font.family: Theme.fontFamily
-                    font.pixelSize: 13
+                    font.pixelSize: Theme.fontBody
                     font.italic: true
                     color: Theme.secondary
                 }
             }
             ColumnLayout {
-                spacing: 4
+                spacing: Theme.spacingXS
                 Layout.fillWidth: true
                 LineLabel {
                     objectName: "resultLabel"
@@ -78,7 +78,7 @@ Item {
                     Layout.fillWidth: true
                     text: box.result
                     font.family: Theme.fontFamily
-                    font.pixelSize: 13
+                    font.pixelSize: Theme.fontBody
                     color: Theme.primary
                 }
             }

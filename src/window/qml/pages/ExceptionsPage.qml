@@ -47,13 +47,13 @@ Page {
                 objectName: "addApp"
                 x: 14
                 y: 11
-                spacing: 6
+                spacing: Theme.spacingS
                 Symbol { name: "plus"; size: 13; weight: Font.Medium; color: Theme.accent }
                 Text {
                     text: "Add an app…"
                     color: Theme.accent
                     font.family: Theme.fontFamily
-                    font.pixelSize: 13
+                    font.pixelSize: Theme.fontBody
                     font.weight: Font.Medium
                 }
             }
@@ -107,14 +107,14 @@ Page {
                 x: 14
                 width: parent.width - 28
                 anchors.verticalCenter: parent.verticalCenter
-                spacing: 10
+                spacing: Theme.spacingL
                 Symbol { name: "plus"; size: 13; weight: Font.Medium; color: Theme.accent }
                 TextInput {
                     id: field
                     objectName: "siteField"
                     Layout.fillWidth: true
                     font.family: Theme.fontFamily
-                    font.pixelSize: 13
+                    font.pixelSize: Theme.fontBody
                     color: Theme.primary
                     selectByMouse: true
                     clip: true
@@ -149,11 +149,11 @@ Page {
             text: page.model.siteProblem
             color: Theme.red
             font.family: Theme.fontFamily
-            font.pixelSize: 12
+            font.pixelSize: Theme.fontFootnote
             wrapMode: Text.Wrap
             leftPadding: 14
             rightPadding: 14
-            bottomPadding: 10
+            bottomPadding: Theme.spacingL
             Layout.fillWidth: true
         }
     }
@@ -165,7 +165,7 @@ Page {
             id: tip
             x: 4
             width: parent.width - 8
-            spacing: 10
+            spacing: Theme.spacingL
             Symbol { name: "menubar.rectangle"; size: 15; color: Theme.accent; Layout.alignment: Qt.AlignTop }
             Text {
                 Layout.fillWidth: true
@@ -173,7 +173,7 @@ Page {
                 wrapMode: Text.Wrap
                 color: Theme.secondary
                 font.family: Theme.fontFamily
-                font.pixelSize: 12
+                font.pixelSize: Theme.fontFootnote
                 text: "<b>Quicker:</b> click the <font face=\"" + Theme.iconFamily + "\">" + Symbols.glyph("mic")
                       + "</font> Voxlin icon in the menu bar while you're in an app or on a website, and choose \u201cDisable in \u2026\u201d."
             }

@@ -20,7 +20,7 @@ Page {
         shown: page.model ? !page.model.ready : false
         hiddenScale: 0.98
         ColumnLayout {
-            spacing: 8
+            spacing: Theme.spacingM
             SectionTitle { text: "Finish setting up" }
             Card {
                 padding: 0
@@ -70,7 +70,7 @@ Page {
 
     RowLayout {
         objectName: "firstTiles"
-        spacing: 12
+        spacing: Theme.spacingXL
         Repeater {
             model: page.model ? page.model.shortcuts.slice(0, 3) : []
             delegate: tileDelegate
@@ -79,7 +79,7 @@ Page {
 
     RowLayout {
         objectName: "secondTiles"
-        spacing: 12
+        spacing: Theme.spacingXL
         Repeater {
             model: page.model ? page.model.shortcuts.slice(3) : []
             delegate: tileDelegate

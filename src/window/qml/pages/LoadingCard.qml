@@ -20,8 +20,8 @@ Card {
     ColumnLayout {
         Layout.fillWidth: true
         spacing: 14
-        Rectangle { implicitWidth: 90; implicitHeight: 16; radius: 5; color: Qt.rgba(0, 0, 0, 0.06) }
-        Rectangle { implicitWidth: 160; implicitHeight: 28; radius: 7; color: Qt.rgba(0, 0, 0, 0.06) }
-        Rectangle { Layout.fillWidth: true; implicitHeight: 8; color: Qt.rgba(0, 0, 0, 0.06) }
+        Rectangle { implicitWidth: 90; implicitHeight: 16; radius: 5; color: Theme.faint }
+        Rectangle { implicitWidth: 160; implicitHeight: 28; radius: 7; color: Theme.faint }
+        Rectangle { Layout.fillWidth: true; implicitHeight: 8; color: Theme.faint }
     }
 }

@@ -10,7 +10,7 @@ Rectangle {
     implicitWidth: row.implicitWidth + 22
     implicitHeight: row.implicitHeight + 12
     radius: height / 2
-    color: "white"
+    color: Theme.surface
     border.width: 1
     border.color: Theme.line
 
@@ -19,7 +19,7 @@ Rectangle {
     Row {
         id: row
         anchors.centerIn: parent
-        spacing: 6
+        spacing: Theme.spacingS
         Item {
             width: 7
             height: 7
@@ -49,7 +49,7 @@ Rectangle {
             width: implicitWidth
             text: badge.ready ? "Ready to dictate" : "Setup needed"
             font.family: Theme.fontFamily
-            font.pixelSize: 12
+            font.pixelSize: Theme.fontFootnote
             font.weight: Font.Medium
             color: Theme.primary
         }

@@ -19,7 +19,7 @@ SettingRow {
             id: doneLabel
             anchors.right: parent.right
             anchors.verticalCenter: parent.verticalCenter
-            spacing: 4
+            spacing: Theme.spacingXS
             opacity: row.done ? 1 : 0
             scale: row.done ? 1 : 0.01
             visible: opacity > 0
@@ -36,7 +36,7 @@ SettingRow {
                 anchors.verticalCenter: parent.verticalCenter
                 text: "Done"
                 font.family: Theme.fontFamily
-                font.pixelSize: 13
+                font.pixelSize: Theme.fontBody
                 font.weight: Font.Medium
                 color: Theme.green
             }

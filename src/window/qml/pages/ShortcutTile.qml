@@ -21,10 +21,10 @@ Item {
         Behavior on y { Lift {} }
     }
 
-    CardBackground { anchors.fill: parent; radius: 12 }
+    CardBackground { anchors.fill: parent; radius: Theme.radiusCard }
     Rectangle {
         anchors.fill: parent
-        radius: 12
+        radius: Theme.radiusCard
         color: "transparent"
         border.width: 1.5
         border.color: Qt.rgba(tile.tint.r, tile.tint.g, tile.tint.b, 0.45)
@@ -36,21 +36,21 @@ Item {
         x: 14
         y: 14
         width: tile.width - 28
-        spacing: 8
+        spacing: Theme.spacingM
         Row {
-            spacing: 4
+            spacing: Theme.spacingXS
             Repeater {
                 model: tile.keys
                 Row {
                     required property int index
                     required property string modelData
-                    spacing: 4
+                    spacing: Theme.spacingXS
                     Text {
                         visible: index > 0
                         anchors.verticalCenter: parent.verticalCenter
                         text: "+"
                         font.family: Theme.fontFamily
-                        font.pixelSize: 11
+                        font.pixelSize: Theme.fontCaption
                         font.weight: Font.DemiBold
                         color: Theme.secondary
                     }
@@ -61,7 +61,7 @@ Item {
         Text {
             text: tile.title
             font.family: Theme.fontFamily
-            font.pixelSize: 13
+            font.pixelSize: Theme.fontBody
             font.weight: Font.DemiBold
             color: Theme.primary
             wrapMode: Text.Wrap
@@ -70,7 +70,7 @@ Item {
         Text {
             text: tile.text
             font.family: Theme.fontFamily
-            font.pixelSize: 12
+            font.pixelSize: Theme.fontFootnote
             color: Theme.secondary
             wrapMode: Text.Wrap
             Layout.fillWidth: true

@@ -17,8 +17,11 @@ Item {
     implicitWidth: column.implicitWidth + 36
     implicitHeight: column.implicitHeight + 36
 
-    CardBackground { anchors.fill: parent; radius: 12 }
+    CardBackground { anchors.fill: parent; radius: Theme.radiusCard }
     Shape {
+        id: wash
+        // The card's corner, so that the wash covers the card exactly.
+        readonly property real r: Theme.radiusCard
         anchors.fill: parent
         ShapePath {
             strokeWidth: -1
@@ -28,15 +31,15 @@ Item {
                 GradientStop { position: 0; color: Qt.rgba(Theme.coral.r, Theme.coral.g, Theme.coral.b, 0.07) }
                 GradientStop { position: 1; color: Qt.rgba(Theme.violet.r, Theme.violet.g, Theme.violet.b, 0.09) }
             }
-            startX: 12; startY: 0
-            PathLine { x: card.width - 12; y: 0 }
-            PathArc { x: card.width; y: 12; radiusX: 12; radiusY: 12 }
-            PathLine { x: card.width; y: card.height - 12 }
-            PathArc { x: card.width - 12; y: card.height; radiusX: 12; radiusY: 12 }
-            PathLine { x: 12; y: card.height }
-            PathArc { x: 0; y: card.height - 12; radiusX: 12; radiusY: 12 }
-            PathLine { x: 0; y: 12 }
-            PathArc { x: 12; y: 0; radiusX: 12; radiusY: 12 }
+            startX: wash.r; startY: 0
+            PathLine { x: card.width - wash.r; y: 0 }
+            PathArc { x: card.width; y: wash.r; radiusX: wash.r; radiusY: wash.r }
+            PathLine { x: card.width; y: card.height - wash.r }
+            PathArc { x: card.width - wash.r; y: card.height; radiusX: wash.r; radiusY: wash.r }
+            PathLine { x: wash.r; y: card.height }
+            PathArc { x: 0; y: card.height - wash.r; radiusX: wash.r; radiusY: wash.r }
+            PathLine { x: 0; y: wash.r }
+            PathArc { x: wash.r; y: 0; radiusX: wash.r; radiusY: wash.r }
         }
     }
 
@@ -48,19 +51,19 @@ Item {
         spacing: 14
 
         RowLayout {
-            spacing: 12
+            spacing: Theme.spacingXL
             Layout.fillWidth: true
             Item {
                 implicitWidth: 34
                 implicitHeight: 34
                 Layout.alignment: Qt.AlignTop
-                BrandGradient { anchors.fill: parent; radius: 9 }
+                BrandGradient { anchors.fill: parent; radius: Theme.radiusLarge }
                 Symbol {
                     anchors.centerIn: parent
                     name: "waveform"
                     size: 18
                     weight: Font.DemiBold
-                    color: "white"
+                    color: Theme.inverse
                 }
             }
             ColumnLayout {
@@ -69,14 +72,14 @@ Item {
                 Text {
                     text: "Try it now"
                     font.family: Theme.fontFamily
-                    font.pixelSize: 15
+                    font.pixelSize: Theme.fontHeadline
                     font.weight: Font.DemiBold
                     color: Theme.primary
                 }
                 Text {
                     text: card.instructions
                     font.family: Theme.fontFamily
-                    font.pixelSize: 13
+                    font.pixelSize: Theme.fontBody
                     color: Theme.secondary
                     wrapMode: Text.Wrap
                     Layout.fillWidth: true
@@ -89,8 +92,8 @@ Item {
             objectName: "demoField"
             Layout.fillWidth: true
             implicitHeight: 40
-            radius: 9
-            color: "white"
+            radius: Theme.radiusLarge
+            color: Theme.surface
             border.width: 1.5
             border.color: Qt.rgba(Theme.accent.r, Theme.accent.g, Theme.accent.b, 0.35)
 
@@ -109,7 +112,7 @@ Item {
                     elide: Text.ElideRight
                     text: card.demo ? card.demo.sampleText : ""
                     font.family: Theme.fontFamily
-                    font.pixelSize: 14
+                    font.pixelSize: Theme.fontCallout
                     color: Theme.primary
                     opacity: typed ? 1 : 0
                     transform: Translate {

@@ -72,18 +72,18 @@ Page {
     }
 
     ColumnLayout {
-        spacing: 8
+        spacing: Theme.spacingM
 
         Card {
             padding: 0
 
             RowLayout {
-                spacing: 10
+                spacing: Theme.spacingL
                 Layout.fillWidth: true
                 Layout.leftMargin: 14
                 Layout.rightMargin: 14
-                Layout.topMargin: 12
-                Layout.bottomMargin: 12
+                Layout.topMargin: Theme.spacingXL
+                Layout.bottomMargin: Theme.spacingXL
                 Symbol {
                     name: "plus.circle.fill"
                     size: 16
@@ -96,7 +96,7 @@ Page {
                     placeholderText: "Add a word or phrase, like a name or product"
                     placeholderTextColor: Theme.tertiary
                     font.family: Theme.fontFamily
-                    font.pixelSize: 14
+                    font.pixelSize: Theme.fontCallout
                     color: Theme.primary
                     selectionColor: Qt.rgba(Theme.accent.r, Theme.accent.g, Theme.accent.b, 0.25)
                     selectedTextColor: Theme.primary
@@ -148,7 +148,7 @@ Page {
                         width: parent.width - problemSymbol.width - 5
                         text: problemRow.message
                         font.family: Theme.fontFamily
-                        font.pixelSize: 12
+                        font.pixelSize: Theme.fontFootnote
                         color: Theme.red
                         wrapMode: Text.Wrap
                     }
@@ -194,7 +194,7 @@ Page {
                 visible: opacity > 0
                 opacity: page.model && page.model.count === 0 ? 1 : 0
                 Behavior on opacity { ListSpring {} }
-                spacing: 10
+                spacing: Theme.spacingL
                 Layout.fillWidth: true
                 // Its centred lines would otherwise cap its width at the widest of them.
                 Layout.maximumWidth: Number.POSITIVE_INFINITY
@@ -210,7 +210,7 @@ Page {
                 Text {
                     text: "No words yet"
                     font.family: Theme.fontFamily
-                    font.pixelSize: 14
+                    font.pixelSize: Theme.fontCallout
                     font.weight: Font.DemiBold
                     color: Theme.primary
                     Layout.alignment: Qt.AlignHCenter
@@ -218,7 +218,7 @@ Page {
                 Text {
                     text: "Add the names and terms you use often. You can paste several at once, separated by commas."
                     font.family: Theme.fontFamily
-                    font.pixelSize: 13
+                    font.pixelSize: Theme.fontBody
                     color: Theme.secondary
                     wrapMode: Text.Wrap
                     horizontalAlignment: Text.AlignHCenter
@@ -231,13 +231,13 @@ Page {
 
         RowLayout {
             Layout.fillWidth: true
-            Layout.leftMargin: 4
-            Layout.rightMargin: 4
-            spacing: 12
+            Layout.leftMargin: Theme.spacingXS
+            Layout.rightMargin: Theme.spacingXS
+            spacing: Theme.spacingXL
             Text {
                 text: "Up to 5 words each. Voxlin uses these to recognize what you say, not to replace words."
                 font.family: Theme.fontFamily
-                font.pixelSize: 12
+                font.pixelSize: Theme.fontFootnote
                 color: Theme.secondary
                 wrapMode: Text.Wrap
                 Layout.fillWidth: true
@@ -247,7 +247,7 @@ Page {
                 width: implicitWidth
                 text: page.model ? page.model.count + " of " + page.model.limit : ""
                 font.family: Theme.fontFamily
-                font.pixelSize: 12
+                font.pixelSize: Theme.fontFootnote
                 color: Theme.secondary
             }
         }

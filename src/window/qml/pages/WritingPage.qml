@@ -61,14 +61,14 @@ Page {
             title: "Turn speech into a prompt"
             subtitle: page.model.promptSubtitle
             Row {
-                spacing: 4
+                spacing: Theme.spacingXS
                 Keycap { symbol: page.model.optionKey; anchors.verticalCenter: parent.verticalCenter }
                 Text {
                     anchors.verticalCenter: parent.verticalCenter
                     text: "+"
                     color: Theme.tertiary
                     font.family: Theme.fontFamily
-                    font.pixelSize: 11
+                    font.pixelSize: Theme.fontCaption
                     font.weight: Font.DemiBold
                 }
                 Keycap { symbol: page.model.shiftKey; anchors.verticalCenter: parent.verticalCenter }
@@ -109,7 +109,7 @@ Page {
             title: "Polish selected text"
             subtitle: page.model.polishSubtitle
             Row {
-                spacing: 10
+                spacing: Theme.spacingL
                 Keycap { symbol: page.model.controlKey; anchors.verticalCenter: parent.verticalCenter }
                 BrandSwitch {
                     objectName: "polishSwitch"

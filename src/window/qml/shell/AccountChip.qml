@@ -29,7 +29,7 @@ Item {
         id: avatar
         objectName: "avatar"
         anchors.left: parent.left
-        anchors.leftMargin: 8
+        anchors.leftMargin: Theme.spacingM
         anchors.verticalCenter: parent.verticalCenter
         size: 28
         profile: chip.profile
@@ -62,14 +62,14 @@ Item {
             elide: Text.ElideRight
             maximumLineCount: 1
             font.family: Theme.fontFamily
-            font.pixelSize: 11
+            font.pixelSize: Theme.fontCaption
             color: Theme.secondary
         }
     }
     Symbol {
         id: chevron
         anchors.right: parent.right
-        anchors.rightMargin: 8
+        anchors.rightMargin: Theme.spacingM
         anchors.verticalCenter: parent.verticalCenter
         name: "chevron.right"
         size: 10

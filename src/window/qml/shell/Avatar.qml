@@ -20,7 +20,7 @@ Item {
     Text {
         anchors.centerIn: parent
         text: avatar.profile && avatar.profile.initial !== "" ? avatar.profile.initial : "?"
-        color: "white"
+        color: Theme.inverse
         font.family: Theme.fontFamily
         font.pixelSize: Math.round(avatar.size * 0.44)
         font.weight: Font.DemiBold
@@ -66,6 +66,6 @@ Item {
         radius: width / 2
         color: "transparent"
         border.width: 1
-        border.color: Qt.rgba(0, 0, 0, 0.06)
+        border.color: Theme.faint
     }
 }

@@ -41,7 +41,7 @@ Item {
                         width: 68 + index * 4
                         height: 68 + index * 4
                         radius: 16 + index * 2
-                        color: Qt.rgba(0, 0, 0, 0.25 / (2 + index * 1.5))
+                        color: Qt.alpha(Theme.shadow, 0.25 / (2 + index * 1.5))
                     }
                 }
                 Image {
@@ -58,9 +58,9 @@ Item {
                 objectName: "welcome"
                 text: panel.gate ? panel.gate.welcome : ""
                 wrapMode: Text.WordWrap
-                color: "white"
+                color: Theme.inverse
                 font.family: Theme.fontFamily
-                font.pixelSize: 28
+                font.pixelSize: Theme.fontLargeTitle
                 font.weight: Font.Bold
             }
         }
@@ -72,9 +72,9 @@ Item {
                 text: panel.gate ? panel.gate.tagline : ""
                 wrapMode: Text.WordWrap
                 lineHeight: 1.15
-                color: "white"
+                color: Theme.inverse
                 font.family: Theme.fontFamily
-                font.pixelSize: 14
+                font.pixelSize: Theme.fontCallout
             }
         }
     }
@@ -86,7 +86,7 @@ Item {
         anchors.leftMargin: 34
         anchors.rightMargin: 34
         anchors.bottomMargin: 30
-        spacing: 16
+        spacing: Theme.spacingXXL
 
         Repeater {
             model: panel.gate ? panel.gate.features : []
@@ -99,24 +99,24 @@ Item {
                     IconTile {
                         id: tile
                         symbol: modelData.icon
-                        color: Qt.rgba(1, 1, 1, 0.22)
+                        color: Theme.inverseFill
                         size: 32
                     }
                     Column {
                         id: lines
                         anchors.left: tile.right
-                        anchors.leftMargin: 12
+                        anchors.leftMargin: Theme.spacingXL
                         anchors.right: parent.right
                         anchors.verticalCenter: tile.verticalCenter
-                        spacing: 2
+                        spacing: Theme.spacingXXS
                         Text {
                             objectName: "featureTitle"
                             width: parent.width
                             text: modelData.title
                             wrapMode: Text.WordWrap
-                            color: "white"
+                            color: Theme.inverse
                             font.family: Theme.fontFamily
-                            font.pixelSize: 14
+                            font.pixelSize: Theme.fontCallout
                             font.weight: Font.DemiBold
                         }
                         Text {
@@ -124,9 +124,9 @@ Item {
                             width: parent.width
                             text: modelData.detail
                             wrapMode: Text.WordWrap
-                            color: Qt.rgba(1, 1, 1, 0.85)
+                            color: Theme.inverseSecondary
                             font.family: Theme.fontFamily
-                            font.pixelSize: 12
+                            font.pixelSize: Theme.fontFootnote
                         }
                     }
                 }

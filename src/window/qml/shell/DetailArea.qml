@@ -76,7 +76,7 @@ Rectangle {
                 visible: page.status === Loader.Error || page.status === Loader.Null
                 text: area.navigation ? area.navigation.titleOf(pageRoot.section) : ""
                 font.family: Theme.fontFamily
-                font.pixelSize: 15
+                font.pixelSize: Theme.fontHeadline
                 color: Theme.secondary
             }
         }

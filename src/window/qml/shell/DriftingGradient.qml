@@ -79,14 +79,14 @@ Item {
             anchors.fill: parent
         }
         SoftCircle {
-            tone: Qt.rgba(1.0, 0.62, 0.45, 1)
+            tone: Theme.driftWarm
             strength: 0.55
             diameter: 1.1 * drift.width
             centreX: (0.2 + 0.15 * Math.sin(drift.t)) * drift.width
             centreY: (0.25 + 0.1 * Math.cos(0.8 * drift.t)) * drift.height
         }
         SoftCircle {
-            tone: Qt.rgba(0.42, 0.2, 0.95, 1)
+            tone: Theme.driftCool
             strength: 0.6
             diameter: 1.2 * drift.width
             centreX: (0.85 + 0.12 * Math.cos(0.9 * drift.t)) * drift.width

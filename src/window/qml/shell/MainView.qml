@@ -80,7 +80,7 @@ Item {
                     id: sidebarColumn
                     width: 220
                     height: parent.height
-                    color: Qt.rgba(0.94, 0.94, 0.955, 1)
+                    color: Theme.sidebar
                     Sidebar {
                         objectName: "sidebar"
                         anchors.fill: parent

@@ -19,10 +19,10 @@ StaggerRoot {
             anchors.left: parent.left
             anchors.right: parent.right
             anchors.top: parent.top
-            anchors.leftMargin: 10
-            anchors.rightMargin: 10
-            anchors.topMargin: 6
-            spacing: 2
+            anchors.leftMargin: Theme.spacingL
+            anchors.rightMargin: Theme.spacingL
+            anchors.topMargin: Theme.spacingS
+            spacing: Theme.spacingXXS
 
             Staggered {
                 place: 0
@@ -42,7 +42,7 @@ StaggerRoot {
                             anchors.verticalCenter: parent.verticalCenter
                             text: "Voxlin"
                             font.family: Theme.fontFamily
-                            font.pixelSize: 15
+                            font.pixelSize: Theme.fontHeadline
                             font.weight: Font.Bold
                             color: Theme.primary
                         }
@@ -76,9 +76,9 @@ StaggerRoot {
             anchors.left: parent.left
             anchors.right: parent.right
             anchors.bottom: parent.bottom
-            anchors.leftMargin: 10
-            anchors.rightMargin: 10
-            anchors.bottomMargin: 10
+            anchors.leftMargin: Theme.spacingL
+            anchors.rightMargin: Theme.spacingL
+            anchors.bottomMargin: Theme.spacingL
             height: chip.implicitHeight
             AccountChip {
                 id: chip

@@ -28,9 +28,9 @@ Item {
     Row {
         id: row
         anchors.left: parent.left
-        anchors.leftMargin: 10
+        anchors.leftMargin: Theme.spacingL
         anchors.verticalCenter: parent.verticalCenter
-        spacing: 10
+        spacing: Theme.spacingL
 
         Symbol {
             width: 20
@@ -47,7 +47,7 @@ Item {
             text: button.title
             elide: Text.ElideRight
             font.family: Theme.fontFamily
-            font.pixelSize: 13
+            font.pixelSize: Theme.fontBody
             font.weight: button.selected ? Font.DemiBold : Font.Medium
             color: button.selected ? Theme.accentInk : Theme.primary
             opacity: button.selected ? 1 : 0.85

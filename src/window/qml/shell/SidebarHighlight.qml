@@ -8,9 +8,9 @@ Rectangle {
     // False for a change that should land at once (a jump rather than a go).
     property bool animated: true
 
-    radius: 9
+    radius: Theme.radiusLarge
     color: selected ? Qt.rgba(Theme.accent.r, Theme.accent.g, Theme.accent.b, 0.13)
-                    : hovering ? Qt.rgba(0, 0, 0, 0.045) : "transparent"
+                    : hovering ? Theme.hoverWash : "transparent"
     Behavior on color {
         enabled: animated
         ColorAnimation {

@@ -14,12 +14,12 @@ Column {
     property bool busy: false
     signal accepted()
 
-    spacing: 6
+    spacing: Theme.spacingS
 
     Text {
         text: entry.label
         font.family: Theme.fontFamily
-        font.pixelSize: 13
+        font.pixelSize: Theme.fontBody
         font.weight: Font.Medium
         color: Theme.primary
     }
@@ -28,10 +28,10 @@ Column {
         width: entry.width
         height: 36
         enabled: !entry.busy
-        leftPadding: 12
-        rightPadding: 12
+        leftPadding: Theme.spacingXL
+        rightPadding: Theme.spacingXL
         font.family: Theme.fontFamily
-        font.pixelSize: 13
+        font.pixelSize: Theme.fontBody
         color: Theme.primary
         placeholderTextColor: Theme.tertiary
         selectionColor: Qt.rgba(Theme.accent.r, Theme.accent.g, Theme.accent.b, 0.3)
@@ -40,10 +40,10 @@ Column {
             field: input
         }
         background: Rectangle {
-            radius: 8
-            color: "white"
+            radius: Theme.radiusMedium
+            color: Theme.surface
             border.width: 1
-            border.color: Qt.rgba(0, 0, 0, 0.13)
+            border.color: Theme.outline
         }
         onAccepted: entry.accepted()
     }

@@ -8,7 +8,7 @@ Text {
     property bool busy: false
 
     font.family: Theme.fontFamily
-    font.pixelSize: 12
+    font.pixelSize: Theme.fontFootnote
     font.weight: Font.Medium
     color: Theme.accent
     opacity: busy ? 0.45 : 1

@@ -23,7 +23,7 @@ StaggerRoot {
             anchors.left: brand.right
             anchors.right: parent.right
             height: parent.height
-            color: "white"
+            color: Theme.surface
 
             Flickable {
                 anchors.fill: parent

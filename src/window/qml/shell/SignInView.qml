@@ -53,7 +53,7 @@ Column {
 
     Column {
         width: parent.width
-        spacing: 6
+        spacing: Theme.spacingS
         Text {
             objectName: "signInTitle"
             width: parent.width
@@ -61,7 +61,7 @@ Column {
                 : view.signingUp ? "Create your account" : "Sign in to Voxlin"
             wrapMode: Text.WordWrap
             font.family: Theme.fontFamily
-            font.pixelSize: 22
+            font.pixelSize: Theme.fontTitle2
             font.weight: Font.Bold
             color: Theme.primary
         }
@@ -74,7 +74,7 @@ Column {
                 : "Welcome back. Use your e-mail address to continue."
             wrapMode: Text.WordWrap
             font.family: Theme.fontFamily
-            font.pixelSize: 13
+            font.pixelSize: Theme.fontBody
             color: Theme.secondary
         }
     }
@@ -82,16 +82,16 @@ Column {
     // The credentials.
     Column {
         width: parent.width
-        spacing: 12
+        spacing: Theme.spacingXL
         visible: view.step !== SignInFlow.Code && view.step !== SignInFlow.Done
 
         Row {
             width: parent.width
-            spacing: 12
+            spacing: Theme.spacingXL
             visible: view.signingUp
             SignInField {
                 id: firstName
-                width: (parent.width - 12) / 2
+                width: (parent.width - Theme.spacingXL) / 2
                 label: "First name"
                 placeholder: "Optional"
                 busy: view.busy
@@ -99,7 +99,7 @@ Column {
             }
             SignInField {
                 id: lastName
-                width: (parent.width - 12) / 2
+                width: (parent.width - Theme.spacingXL) / 2
                 label: "Last name"
                 placeholder: "Optional"
                 busy: view.busy
@@ -146,13 +146,13 @@ Column {
         text: view.errorText
         wrapMode: Text.WordWrap
         font.family: Theme.fontFamily
-        font.pixelSize: 12
+        font.pixelSize: Theme.fontFootnote
         color: Theme.red
     }
 
     Row {
         width: parent.width
-        spacing: 10
+        spacing: Theme.spacingL
         visible: view.step === SignInFlow.Done
         BusyIndicator {
             implicitWidth: 18
@@ -163,7 +163,7 @@ Column {
             anchors.verticalCenter: parent.verticalCenter
             text: "Signing you in…"
             font.family: Theme.fontFamily
-            font.pixelSize: 13
+            font.pixelSize: Theme.fontBody
             color: Theme.secondary
         }
     }
@@ -212,7 +212,7 @@ Column {
         Text {
             text: view.signingUp ? "Already have an account?" : "No account yet?"
             font.family: Theme.fontFamily
-            font.pixelSize: 12
+            font.pixelSize: Theme.fontFootnote
             color: Theme.secondary
         }
         SignInLink {
