@@ -1,5 +1,6 @@
 import QtQuick
 import Voxlin.Ui
+import Voxlin.Motion
 
 // What lies behind a sidebar entry: the accent wash when selected, a faint grey on hover.
 Rectangle {
