@@ -9,7 +9,6 @@
 #include "core/AppDelegate.h"
 #include "core/AudioRecorder.h"
 #include "core/KeystrokeCatcher.h"
-#include "core/StatusMenu.h"
 #include "core/TextInserter.h"
 #include "core/ports/MainWindowPort.h"
 #include "core/ports/OverlayPort.h"
@@ -23,6 +22,7 @@
 #include "service/Transcriber.h"
 #include "service/UsageEventsPort.h"
 #include "service/UserDefaults.h"
+#include "window/models/StatusMenu.h"
 
 namespace {
 

@@ -9,7 +9,6 @@
 #include "core/AppDelegate.h"
 #include "core/AudioRecorder.h"
 #include "core/KeystrokeCatcher.h"
-#include "core/StatusMenu.h"
 #include "core/TextInserter.h"
 #include "core/ports/MainWindowPort.h"
 #include "platform/Paths.h"
@@ -28,6 +27,7 @@
 #include "service/SettingsSync.h"
 #include "service/Transcriber.h"
 #include "window/models/MainWindowServices.h"
+#include "window/models/StatusMenu.h"
 
 namespace {
 

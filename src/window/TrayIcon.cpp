@@ -9,9 +9,9 @@
 #include <QPixmap>
 #include <QPointer>
 
-#include "core/StatusMenuModel.h"
 #include "platform/DesktopShell.h"
 #include "platform/Log.h"
+#include "window/models/StatusMenuModel.h"
 
 namespace {
 

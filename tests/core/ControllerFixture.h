@@ -11,7 +11,6 @@
 #include "core/AppDelegate.h"
 #include "core/AudioRecorder.h"
 #include "core/KeystrokeCatcher.h"
-#include "core/StatusMenu.h"
 #include "core/TextInserter.h"
 #include "fakes/FakeAccount.h"
 #include "fakes/FakeCollaborators.h"
@@ -24,6 +23,7 @@
 #include "service/Transcriber.h"
 #include "service/TransportError.h"
 #include "service/UserDefaults.h"
+#include "window/models/StatusMenu.h"
 
 /// One property of a recorded event; a word that names no value when it is missing.
 inline AppEventValue eventValue(const AppEventProperties& properties, const QString& key) {

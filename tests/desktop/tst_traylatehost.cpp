@@ -2,9 +2,9 @@
 
 #include "DesktopApps.h"
 #include "HelperProcess.h"
-#include "core/StatusMenuModel.h"
 #include "platform/x11/X11DesktopShell.h"
 #include "window/TrayIcon.h"
+#include "window/models/StatusMenuModel.h"
 
 // The session has no tray at first; the item shows once a tray host starts.
 class TrayLateHostTest : public QObject {

@@ -9,9 +9,9 @@
 
 #include "DesktopApps.h"
 #include "HelperProcess.h"
-#include "core/StatusMenuModel.h"
 #include "platform/x11/X11DesktopShell.h"
 #include "window/TrayIcon.h"
+#include "window/models/StatusMenuModel.h"
 
 namespace {
 

@@ -4,9 +4,9 @@
 
 #include <functional>
 
-#include "core/StatusMenuModel.h"
 #include "platform/linux/QtDesktopShell.h"
 #include "window/TrayIcon.h"
+#include "window/models/StatusMenuModel.h"
 
 namespace {
 

@@ -1,30 +1,15 @@
 #include "XdgInstalledApplications.h"
 
 #include "DesktopEntryFile.h"
+#include "DesktopEntryWalk.h"
 
 #include <QCollator>
-#include <QDir>
-#include <QDirIterator>
 #include <QFile>
 #include <QLocale>
-#include <QSet>
-#include <QStandardPaths>
 #include <algorithm>
 
-namespace {
-
-QString idOf(const QString& folder, const QString& path) {
-    QString id = QDir(folder).relativeFilePath(path);
-    id.chop(int(sizeof ".desktop") - 1);
-    return id.replace(QLatin1Char('/'), QLatin1Char('-'));
-}
-
-}  // namespace
-
 XdgInstalledApplications::XdgInstalledApplications()
-    : XdgInstalledApplications(
-          QStandardPaths::standardLocations(QStandardPaths::ApplicationsLocation),
-          QLocale().name()) {}
+    : XdgInstalledApplications(DesktopEntryWalk::standardFolders(), QLocale().name()) {}
 
 XdgInstalledApplications::XdgInstalledApplications(QStringList folders, QString locale)
     : m_folders(std::move(folders)), m_locale(std::move(locale)) {}
@@ -57,31 +42,31 @@ std::optional<InstalledApplication> XdgInstalledApplications::application(const 
 
 QList<std::optional<XdgInstalledApplications::Entry>> XdgInstalledApplications::entries(
     const QString& onlyId) const {
-    QList<std::optional<Entry>> result;
-    QSet<QString> seen;
-    for (const QString& folder : m_folders) {
-        // A lookup tries the plain file first; ids from subfolders need the walk.
-        if (!onlyId.isEmpty()) {
+    if (!onlyId.isEmpty()) {
+        // Folder by folder, the plain file first; ids from subfolders need the walk.
+        for (const QString& folder : m_folders) {
             const QString path = folder + QLatin1Char('/') + onlyId + QStringLiteral(".desktop");
             if (QFile::exists(path)) {
                 return {read(path, onlyId)};
             }
-        }
-        QDirIterator it(folder, {QStringLiteral("*.desktop")}, QDir::Files,
-                        QDirIterator::Subdirectories);
-        while (it.hasNext()) {
-            const QString path = it.next();
-            const QString id = idOf(folder, path);
-            if ((!onlyId.isEmpty() && id != onlyId) || seen.contains(id)) {
-                continue;
-            }
-            seen.insert(id);
-            result.append(read(path, id));
-            if (!onlyId.isEmpty()) {
-                return result;
+            QList<std::optional<Entry>> found;
+            DesktopEntryWalk::walk({folder}, [&](const QString& id, const QString& file) {
+                if (id == onlyId) {
+                    found.append(read(file, id));
+                }
+                return found.isEmpty();
+            });
+            if (!found.isEmpty()) {
+                return found;
             }
         }
+        return {};
     }
+    QList<std::optional<Entry>> result;
+    DesktopEntryWalk::walk(m_folders, [&](const QString& id, const QString& path) {
+        result.append(read(path, id));
+        return true;
+    });
     return result;
 }
 

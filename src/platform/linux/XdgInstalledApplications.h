@@ -4,11 +4,9 @@
 
 #include "platform/InstalledApplications.h"
 
-// The desktop entries in the XDG application folders ($XDG_DATA_HOME, then each of
-// $XDG_DATA_DIRS, under applications/). An entry's id is its path below applications/ with
-// '/' as '-' and without ".desktop"; the first folder that has an id wins, so a user's
-// Hidden copy removes a system entry. Read afresh on every call: the lists are small and
-// applications come and go while the window is open.
+// The installed applications of the XDG application folders (DesktopEntryWalk's folders and
+// ids); a user's Hidden copy removes a system entry. Read afresh on every call: the lists are
+// small and applications come and go while the window is open.
 class XdgInstalledApplications : public InstalledApplications {
 public:
     /// The standard application folders, most important first.

@@ -1,12 +1,10 @@
 #include "DesktopEntryIndex.h"
 
 #include "platform/linux/DesktopEntryFile.h"
+#include "platform/linux/DesktopEntryWalk.h"
 
-#include <QDir>
-#include <QDirIterator>
 #include <QFile>
 #include <QLocale>
-#include <QStandardPaths>
 
 std::optional<DesktopEntryIndex::Entry> DesktopEntryIndex::byId(const QString& id) const {
     load();
@@ -27,32 +25,21 @@ void DesktopEntryIndex::load() const {
     }
     m_loaded = true;
     const QString locale = QLocale().name();  // "de_DE"
-    const QStringList roots =
-        QStandardPaths::standardLocations(QStandardPaths::ApplicationsLocation);
-    for (const QString& root : roots) {
-        QDirIterator it(root, {QStringLiteral("*.desktop")}, QDir::Files,
-                        QDirIterator::Subdirectories);
-        while (it.hasNext()) {
-            const QString path = it.next();
-            QString id = QDir(root).relativeFilePath(path);
-            id.chop(int(sizeof ".desktop") - 1);
-            id.replace(QLatin1Char('/'), QLatin1Char('-'));
-            if (m_byId.contains(id)) {
-                continue;
-            }
-            QFile file(path);
-            if (!file.open(QIODevice::ReadOnly)) {
-                continue;
-            }
-            if (auto entry = parse(id, file.readAll(), locale)) {
-                if (!entry->startupWMClass.isEmpty() &&
-                    !m_idByWindowClass.contains(entry->startupWMClass)) {
-                    m_idByWindowClass.insert(entry->startupWMClass, id);
-                }
-                m_byId.insert(id, *entry);
-            }
-        }
-    }
+    DesktopEntryWalk::walk(DesktopEntryWalk::standardFolders(),
+                           [&](const QString& id, const QString& path) {
+                               QFile file(path);
+                               if (!file.open(QIODevice::ReadOnly)) {
+                                   return true;
+                               }
+                               if (auto entry = parse(id, file.readAll(), locale)) {
+                                   if (!entry->startupWMClass.isEmpty() &&
+                                       !m_idByWindowClass.contains(entry->startupWMClass)) {
+                                       m_idByWindowClass.insert(entry->startupWMClass, id);
+                                   }
+                                   m_byId.insert(id, *entry);
+                               }
+                               return true;
+                           });
 }
 
 std::optional<DesktopEntryIndex::Entry> DesktopEntryIndex::parse(const QString& id,

@@ -4,9 +4,8 @@
 #include <QString>
 #include <optional>
 
-// The installed applications' desktop entries ($XDG_DATA_HOME and $XDG_DATA_DIRS, under
-// applications/), read once on first use. An entry's id is its path below applications/
-// with '/' as '-' and without ".desktop"; the first directory that has an id wins.
+// The installed applications' desktop entries (DesktopEntryWalk's folders and ids), read once
+// on first use, by id and by the window class they announce.
 class DesktopEntryIndex {
 public:
     struct Entry {

@@ -5,7 +5,7 @@
 
 #include "MainMenuModel.h"
 #include "StatusMenuModel.h"
-#include "ports/StatusMenuPort.h"
+#include "core/ports/StatusMenuPort.h"
 
 // The tray item, its menu and the main menu as models that the tray and the main window
 // render. Items with a controller command call the handler; the standard editing, window and
