@@ -12,7 +12,8 @@ packages=(
   pocketsphinx-testdata flite sox
   libxcb1-dev libxcb-xinput-dev libxcb-xtest0-dev libxcb-xkb-dev libxkbcommon-dev
   libxkbcommon-x11-dev
-  qt6-declarative-dev qml6-module-qtqml qml6-module-qtquick qml6-module-qtquick-window
+  qt6-declarative-dev qt6-declarative-dev-tools qml6-module-qtqml qml6-module-qtquick
+  qml6-module-qtquick-window
   xvfb openbox dbus-daemon dbus-bin at-spi2-core pulseaudio pulseaudio-utils dunst procps
   x11-utils x11-xkb-utils xdotool xterm mousepad xclip
   qt6-multimedia-dev libatspi2.0-dev libglib2.0-dev espeak-ng

@@ -3,11 +3,12 @@
 #include <QQmlError>
 
 #include "platform/Log.h"
+#include "window/QmlTypes.h"
 
 bool ComponentGallery::show() {
     m_window.setTitle(QStringLiteral("Voxlin components"));
     m_window.setResizeMode(QQuickView::SizeRootObjectToView);
-    m_window.setSource(QUrl(QStringLiteral("qrc:/voxlin/window/components/ComponentGallery.qml")));
+    m_window.setSource(viewUrl(QStringLiteral("components/ComponentGallery.qml")));
     for (const QQmlError& error : m_window.errors()) {
         qCWarning(logGeneral).noquote() << error.toString();
     }

@@ -8,6 +8,7 @@
 
 #include "platform/Log.h"
 #include "window/ApplicationIconProvider.h"
+#include "window/QmlTypes.h"
 #include "window/QuickGuidePanel.h"
 #include "window/pages/AccountPageModel.h"
 #include "window/pages/DictationPageModel.h"
@@ -108,7 +109,7 @@ bool OfflineViews::show() {
         {QStringLiteral("account"), QVariant::fromValue(&m_store)},
         {QStringLiteral("pages"), QVariant::fromValue<QObject*>(&m_pages)},
     });
-    m_window->setSource(QUrl(QStringLiteral("qrc:/voxlin/window/shell/MainView.qml")));
+    m_window->setSource(viewUrl(QStringLiteral("shell/MainView.qml")));
     if (!loaded(*m_window)) {
         return false;
     }

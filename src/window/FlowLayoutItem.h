@@ -1,11 +1,13 @@
 #pragma once
 
+#include <QtQml/qqmlregistration.h>
 #include <QQuickItem>
 
 // The QML type "FlowLayout": places its visible children in wrapping rows at their implicit
 // sizes. Its implicit width is everything on one row; its implicit height follows its width.
 class FlowLayoutItem : public QQuickItem {
     Q_OBJECT
+    QML_NAMED_ELEMENT(FlowLayout)
     Q_PROPERTY(qreal spacing READ spacing WRITE setSpacing NOTIFY spacingChanged)
 
 public:

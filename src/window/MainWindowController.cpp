@@ -102,7 +102,7 @@ void MainWindowController::createWindow() {
             {QStringLiteral("account"), QVariant::fromValue(&m_services->accountStore)},
             {QStringLiteral("pages"), QVariant::fromValue(m_pages.data())},
         });
-        m_window->setSource(QUrl(QStringLiteral("qrc:/voxlin/window/shell/MainView.qml")));
+        m_window->setSource(viewUrl(QStringLiteral("shell/MainView.qml")));
     }
     // Centred first; a frame kept from an earlier run takes its place.
     QRect frame(0, 0, contentWidth, contentHeight);

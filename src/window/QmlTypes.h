@@ -1,15 +1,19 @@
 #pragma once
 
+#include <QString>
+#include <QUrl>
 #include <memory>
 
 class QQmlEngine;
 class QQuickView;
 
-// Makes the views and the view-side C++ types importable as "Voxlin.Ui" 1.0: every .qml file
-// in a folder of the compiled-in views becomes a type of its file name, a file that
-// starts with "pragma Singleton" a singleton. Safe to call more than once; call before loading any
-// view.
+// Registers the C++ types of the modules Voxlin.Ui (the views, each a type named after its
+// file; the theme its singleton) and Voxlin.Motion. Safe to call more than once; call before
+// loading any view.
 void registerQmlTypes();
+
+/// The address of a view of Voxlin.Ui by its path below src/window/qml ("shell/MainView.qml").
+QUrl viewUrl(const QString& path);
 
 /// A view whose QML runs in the given engine, which must outlive it, or in an engine of its
 /// own; the types above are registered first.

@@ -78,9 +78,8 @@ void QuickGuidePanel::load() {
         properties.insert(QStringLiteral("dragUrl"), applicationUrl());
     }
     m_view->setInitialProperties(properties);
-    m_view->setSource(QUrl(m_kind == Kind::card
-                               ? QStringLiteral("qrc:/voxlin/window/guide/GuideCard.qml")
-                               : QStringLiteral("qrc:/voxlin/window/guide/CoachView.qml")));
+    m_view->setSource(viewUrl(m_kind == Kind::card ? QStringLiteral("guide/GuideCard.qml")
+                                                   : QStringLiteral("guide/CoachView.qml")));
     QQuickItem* root = m_view->rootObject();
     if (!root) {
         return;

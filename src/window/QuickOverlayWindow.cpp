@@ -40,7 +40,7 @@ QuickOverlayWindow::QuickOverlayWindow(DesktopShell& shell, QQmlEngine* engine, 
 
 void QuickOverlayWindow::bind(OverlayModel& model) {
     m_view->setInitialProperties({{QStringLiteral("overlay"), QVariant::fromValue(&model)}});
-    m_view->setSource(QUrl(QStringLiteral("qrc:/voxlin/window/OverlayView.qml")));
+    m_view->setSource(viewUrl(QStringLiteral("pill/OverlayView.qml")));
     // Without a compositor translucent pixels come out black, so a shape cuts the window
     // down to the capsule.
     QQuickItem* root = m_view->rootObject();

@@ -24,7 +24,8 @@ public:
         m_view.setColor(QColor(247, 247, 249));
         m_view.setResizeMode(QQuickView::SizeRootObjectToView);
         m_view.setInitialProperties({{QStringLiteral("model"), QVariant::fromValue(model)}});
-        m_view.setSource(QUrl(QStringLiteral("qrc:/voxlin/window/pages/%1.qml").arg(page)));
+        m_view.setSource(
+            QUrl(QStringLiteral("qrc:/qt-project.org/imports/Voxlin/Ui/pages/%1.qml").arg(page)));
         m_view.resize(size);
         m_view.show();
         // WORKAROUND: when the last animation ends, Qt's animation timer forgets its last tick

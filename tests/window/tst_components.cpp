@@ -37,8 +37,8 @@ private:
 // Every compiled-in view's file name and source text.
 QList<QPair<QString, QString>> viewSources() {
     QList<QPair<QString, QString>> sources;
-    QDirIterator views(QStringLiteral(":/voxlin/window"), {QStringLiteral("*.qml")}, QDir::Files,
-                       QDirIterator::Subdirectories);
+    QDirIterator views(QStringLiteral(":/qt-project.org/imports/Voxlin/Ui"),
+                       {QStringLiteral("*.qml")}, QDir::Files, QDirIterator::Subdirectories);
     while (views.hasNext()) {
         QFile file(views.next());
         if (file.open(QIODevice::ReadOnly)) {
@@ -196,7 +196,8 @@ private slots:
     void everySymbolHasAGlyph() {
         QQmlComponent component(m_view->engine());
         component.setData(
-            "import QtQuick\nimport \"qrc:/voxlin/window/components/Symbols.js\" as S\n"
+            "import QtQuick\nimport "
+            "\"qrc:/qt-project.org/imports/Voxlin/Ui/components/Symbols.js\" as S\n"
             "QtObject { property var names: Object.keys(S.glyphs); "
             "function glyph(n) { return S.glyph(n) } }",
             QUrl(QStringLiteral("qrc:/test/Symbols.qml")));

@@ -49,7 +49,8 @@ private:
         m_view->setColor(QColor(0x80, 0x80, 0x80));
         m_view->setInitialProperties({{QStringLiteral("guide"), QVariant::fromValue(m_model)}});
         m_view->setResizeMode(QQuickView::SizeRootObjectToView);
-        m_view->setSource(QUrl(QStringLiteral("qrc:/voxlin/window/guide/") + file));
+        m_view->setSource(
+            QUrl(QStringLiteral("qrc:/qt-project.org/imports/Voxlin/Ui/guide/") + file));
         QVERIFY2(m_view->errors().isEmpty(), qPrintable(m_view->errors().value(0).toString()));
         m_view->resize(size);
         m_view->show();

@@ -84,7 +84,8 @@ private slots:
         // The offscreen platform has no alpha; white makes the capsule stand out.
         m_view->setColor(Qt::white);
         m_view->setInitialProperties({{QStringLiteral("overlay"), QVariant::fromValue(m_model)}});
-        m_view->setSource(QUrl(QStringLiteral("qrc:/voxlin/window/OverlayView.qml")));
+        m_view->setSource(
+            QUrl(QStringLiteral("qrc:/qt-project.org/imports/Voxlin/Ui/pill/OverlayView.qml")));
         QVERIFY2(m_view->errors().isEmpty(), qPrintable(m_view->errors().value(0).toString()));
         m_view->resize(420, 96);
         m_view->show();

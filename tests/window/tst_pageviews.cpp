@@ -95,7 +95,8 @@ private:
         m_view->setColor(QColor(247, 247, 249));
         m_view->setInitialProperties({{QStringLiteral("model"), QVariant::fromValue(model)}});
         m_view->setResizeMode(QQuickView::SizeRootObjectToView);
-        m_view->setSource(QUrl(QStringLiteral("qrc:/voxlin/window/pages/%1.qml").arg(page)));
+        m_view->setSource(
+            QUrl(QStringLiteral("qrc:/qt-project.org/imports/Voxlin/Ui/pages/%1.qml").arg(page)));
         QVERIFY2(m_view->errors().isEmpty(), qPrintable(m_view->errors().value(0).toString()));
         m_view->resize(viewWidth, viewHeight);
         m_view->show();

@@ -115,7 +115,8 @@ private:
             {QStringLiteral("account"), QVariant::fromValue(m_store.get())},
             {QStringLiteral("drifting"), false},
         });
-        m_view->setSource(QUrl(QStringLiteral("qrc:/voxlin/window/shell/MainView.qml")));
+        m_view->setSource(
+            QUrl(QStringLiteral("qrc:/qt-project.org/imports/Voxlin/Ui/shell/MainView.qml")));
         for (const QQmlError& error : m_view->errors()) {
             qWarning().noquote() << error.toString();
         }

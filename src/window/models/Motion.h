@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QtQml/qqmlregistration.h>
 #include <QObject>
 #include <QVariantList>
 #include <QVariantMap>
@@ -9,6 +10,8 @@
 // sets the desktop's choice once with setDesktopReduceMotion(); every engine's instance follows.
 class Motion : public QObject {
     Q_OBJECT
+    QML_ELEMENT
+    QML_SINGLETON
     Q_PROPERTY(bool reduceMotion READ reduceMotion WRITE setReduceMotion NOTIFY reduceMotionChanged)
     Q_PROPERTY(int arriveMs READ arriveMs CONSTANT)
     Q_PROPERTY(int leaveMs READ leaveMs CONSTANT)

@@ -66,8 +66,8 @@ Rectangle {
 
             Loader {
                 id: page
-                Component.onCompleted: setSource("qrc:/voxlin/window/pages/"
-                                                 + area.pageNames[pageRoot.section] + ".qml",
+                Component.onCompleted: setSource(Qt.resolvedUrl("../pages/"
+                                                 + area.pageNames[pageRoot.section] + ".qml"),
                                                  { model: area.pages ? area.pages[pageRoot.section] : null })
             }
             // Until a page exists, its title stands in for it.
