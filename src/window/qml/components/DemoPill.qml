@@ -1,6 +1,5 @@
 import QtQuick
 import Voxlin.Ui
-import ".." as Pill
 
 // The pill as the home page shows it: listening (a pulsing microphone mark and nine moving
 // level bars) or working (a spinner and a text). The bars move only while listening.
@@ -111,7 +110,7 @@ Item {
             Behavior on opacity { Pop {} }
             Behavior on scale { Pop {} }
 
-            Pill.Spinner {
+            Spinner {
                 anchors.verticalCenter: parent.verticalCenter
                 running: !pill.listening && pill.visible
             }
