@@ -22,6 +22,7 @@
 #include "platform/x11/X11Desktop.h"
 #include "platform/x11/X11DesktopShell.h"
 #include "selection/AccessibilityGuide.h"
+#include "service/AppEvents.h"
 #include "service/Settings.h"
 #include "service/UserDefaults.h"
 #include "window/MainWindowController.h"
@@ -68,6 +69,11 @@ int run(QApplication& app, Platform platform, DesktopShell& shell, bool exitAfte
                                     platform.paths.configHome() + QStringLiteral("/Voxlin"));
     mainWindow.shareEngine(&viewEngine);
     mainWindow.bind(application.mainWindowServices());
+    AppEvents& events = application.usageEvents();
+    QObject::connect(&mainWindow, &MainWindowController::userAppeared, &events,
+                     &AppEvents::userAppeared);
+    QObject::connect(&mainWindow, &MainWindowController::signInScreenShown, &events,
+                     &AppEvents::setSignInScreenShown);
     XdgInstalledApplications installedApplications;
     mainWindow.setPages(application.createPages(installedApplications));
     application.setMainWindow(mainWindow);

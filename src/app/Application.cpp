@@ -1,11 +1,11 @@
 #include "Application.h"
 
 #include "AccountSession.h"
-#include "PageModels.h"
 #include "auth/AuthClient.h"
 #include "auth/FallbackSecretStore.h"
 #include "auth/FileSecretStore.h"
 #include "auth/KeyringSecretStore.h"
+#include "auth/SignInFlow.h"
 #include "core/AppDelegate.h"
 #include "core/AudioRecorder.h"
 #include "core/KeystrokeCatcher.h"
@@ -28,6 +28,7 @@
 #include "service/Transcriber.h"
 #include "window/models/MainWindowServices.h"
 #include "window/models/StatusMenu.h"
+#include "window/pages/PageModels.h"
 
 namespace {
 
@@ -62,6 +63,7 @@ struct Application::Parts {
         : secretsFile(FileSecretStore::defaultPath(p.paths.dataHome())),
           secrets(keyring, secretsFile),
           auth(transport, secrets, p.clock, Backend::userAgentFor(p.bundle)),
+          signInFlow(auth),
           backend(transport, auth, p.bundle),
           transcriber(backend, p.clock),
           accountStore(backend, auth, p.clock, p.bundle),
@@ -104,6 +106,7 @@ struct Application::Parts {
     FileSecretStore secretsFile;
     FallbackSecretStore secrets;
     AuthClient auth;
+    SignInFlow signInFlow;
     Backend backend;
     Transcriber transcriber;
     AccountStore accountStore;
@@ -146,14 +149,27 @@ void Application::setMainWindow(MainWindowPort& window) {
 }
 
 MainWindowServices Application::mainWindowServices() {
-    return {m_parts->auth, m_parts->accountStore, m_parts->account, m_parts->sync, m_parts->events};
+    return {m_parts->auth, m_parts->accountStore, m_parts->account, m_parts->sync,
+            m_parts->signInFlow};
+}
+
+AppEvents& Application::usageEvents() {
+    return m_parts->events;
 }
 
 QObject* Application::createPages(const InstalledApplications& installed) {
     Parts& p = *m_parts;
     if (!p.pages) {
         p.pages = std::make_unique<PageModels>(p.platform, p.settings, p.auth, p.accountStore,
-                                               p.controller, installed);
+                                               p.controller.pendingRecordings(), installed);
+        HomePageModel& home = p.pages->homePage();
+        AppDelegate& controller = p.controller;
+        QObject::connect(&home, &HomePageModel::fixAccessibilityRequested, &controller,
+                         &AppDelegate::fixAccessibility);
+        QObject::connect(&home, &HomePageModel::fixMicrophoneRequested, &controller,
+                         &AppDelegate::fixMicrophone);
+        QObject::connect(&home, &HomePageModel::transcribeNowRequested, &controller,
+                         [&controller] { controller.retryPending(true); });
     }
     return p.pages.get();
 }

@@ -6,6 +6,7 @@
 
 class AccessibilityGuide;
 class AppDelegate;
+class AppEvents;
 class MainWindowPort;
 struct MainWindowServices;
 class GuidePanel;
@@ -34,6 +35,8 @@ public:
     void setMainWindow(MainWindowPort& window);
     /// What the main window's models are built over.
     MainWindowServices mainWindowServices();
+    /// The usage events, which the main window tells when a user appears.
+    AppEvents& usageEvents();
     /// Builds the main window's page models once (installed: the desktop's applications, for
     /// the exceptions page) and returns them for the views; kept by this object.
     QObject* createPages(const InstalledApplications& installed);

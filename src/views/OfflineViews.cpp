@@ -2,20 +2,13 @@
 
 #include <QDir>
 #include <QFile>
-#include <QQmlEngine>
 #include <QQmlError>
 #include <QQuickView>
 
 #include "platform/Log.h"
-#include "window/ApplicationIconProvider.h"
 #include "window/QmlTypes.h"
 #include "window/QuickGuidePanel.h"
-#include "window/pages/AccountPageModel.h"
-#include "window/pages/DictationPageModel.h"
-#include "window/pages/ExceptionsPageModel.h"
-#include "window/pages/HomePageModel.h"
-#include "window/pages/VocabularyPageModel.h"
-#include "window/pages/WritingPageModel.h"
+#include "window/pages/PageModels.h"
 
 namespace {
 
@@ -36,9 +29,6 @@ OfflineViews::OfflineViews(const Options& options)
       m_backend(m_service, m_session, m_desktop.bundle),
       m_store(m_backend, m_session, m_clock, m_desktop.bundle),
       m_account(m_store),
-      m_profile(m_session, m_store),
-      m_navigation(m_clock),
-      m_gate(m_session, m_navigation, m_account, m_sync),
       m_pending(m_desktop.paths, m_clock) {
     m_desktop.bundle.values.insert(QStringLiteral("VoxlinBackendURL"), OfflineService::address());
     m_desktop.bundle.values.insert(QStringLiteral("CFBundleShortVersionString"),
@@ -52,14 +42,30 @@ OfflineViews::OfflineViews(const Options& options)
             QStringLiteral("The service is not reachable from the offline views.");
     }
     savePendingRecordings(options.pending);
-    buildPages();
+    // The desktop's services on the wall clock, so the views animate as in the program.
+    const Platform platform{m_clock,
+                            m_desktop.events,
+                            m_desktop.tap,
+                            m_desktop.keys,
+                            m_desktop.pasteboard,
+                            m_desktop.accessibility,
+                            m_desktop.audio,
+                            m_desktop.workspace,
+                            m_desktop.sounds,
+                            m_desktop.notifications,
+                            m_desktop.network,
+                            m_desktop.loginItem,
+                            m_desktop.processes,
+                            m_desktop.bundle,
+                            m_desktop.paths};
+    m_pages = std::make_unique<PageModels>(platform, m_settings, m_session, m_store, m_pending,
+                                           m_installed);
+    m_mainWindow.bind({m_session, m_store, m_account, m_sync, m_signIn});
+    m_mainWindow.setPages(m_pages.get());
 
     m_session.setLoaded(options.gate != Options::Gate::loading);
     if (options.gate == Options::Gate::signedIn) {
         m_session.setUser(OfflineSession::sampleUser());
-    }
-    if (const auto section = MainNavigation::fromRawValue(options.section)) {
-        m_navigation.jump(*section);
     }
     m_store.refresh();
 }
@@ -75,46 +81,12 @@ void OfflineViews::savePendingRecordings(int count) {
     }
 }
 
-void OfflineViews::buildPages() {
-    auto* home = new HomePageModel(m_clock, m_desktop.accessibility, m_desktop.audio, m_pending,
-                                   m_store, m_profile, &m_pages);
-    m_pages.insert(QStringLiteral("home"), QVariant::fromValue<QObject*>(home));
-    m_pages.insert(QStringLiteral("dictation"),
-                   QVariant::fromValue<QObject*>(
-                       new DictationPageModel(m_settings, m_desktop.loginItem, {}, &m_pages)));
-    m_pages.insert(
-        QStringLiteral("vocabulary"),
-        QVariant::fromValue<QObject*>(new VocabularyPageModel(m_settings, m_clock, &m_pages)));
-    m_pages.insert(QStringLiteral("writing"),
-                   QVariant::fromValue<QObject*>(new WritingPageModel(m_settings, &m_pages)));
-    m_pages.insert(QStringLiteral("exceptions"),
-                   QVariant::fromValue<QObject*>(new ExceptionsPageModel(
-                       m_settings, m_installed, m_desktop.bundle, &m_pages)));
-    m_pages.insert(QStringLiteral("account"), QVariant::fromValue<QObject*>(new AccountPageModel(
-                                                  m_store, m_profile, &m_pages)));
-}
-
 bool OfflineViews::show() {
-    m_window = std::make_unique<QQuickView>();
-    m_window->engine()->addImageProvider(QString::fromLatin1(ApplicationIconProvider::name),
-                                         new ApplicationIconProvider);
-    m_window->setTitle(QStringLiteral("Voxlin"));
-    m_window->setResizeMode(QQuickView::SizeRootObjectToView);
-    m_window->setMinimumSize(QSize(820, 600));
-    m_window->setInitialProperties({
-        {QStringLiteral("navigation"), QVariant::fromValue(&m_navigation)},
-        {QStringLiteral("gate"), QVariant::fromValue(&m_gate)},
-        {QStringLiteral("profile"), QVariant::fromValue(&m_profile)},
-        {QStringLiteral("signIn"), QVariant::fromValue(&m_signIn)},
-        {QStringLiteral("account"), QVariant::fromValue(&m_store)},
-        {QStringLiteral("pages"), QVariant::fromValue<QObject*>(&m_pages)},
-    });
-    m_window->setSource(viewUrl(QStringLiteral("shell/MainView.qml")));
-    if (!loaded(*m_window)) {
+    m_mainWindow.show(MainNavigation::fromRawValue(m_options.section));
+    QQuickView* window = m_mainWindow.window();
+    if (!window || !loaded(*window)) {
         return false;
     }
-    m_window->resize(940, 680);
-    m_window->show();
     return !m_options.guide || showGuide(*m_options.guide);
 }
 
@@ -126,7 +98,7 @@ bool OfflineViews::showGuide(GuideModel::Step step) {
     m_guideCard->bind(m_guide);
     m_guideCoach->bind(m_guide);
     // Beside the main window, as if it stood next to the desktop's settings.
-    const QRect window = m_window->frameGeometry();
+    const QRect window = m_mainWindow.window()->frameGeometry();
     m_guideCard->setFrame(QRectF(window.right() + 16, window.top(), 456, 100));
     m_guideCard->orderFront();
     return m_guideCard->rootItem() != nullptr;

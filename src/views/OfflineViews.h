@@ -1,6 +1,5 @@
 #pragma once
 
-#include <QQmlPropertyMap>
 #include <QString>
 #include <memory>
 #include <optional>
@@ -20,10 +19,9 @@
 #include "service/Settings.h"
 #include "service/SettingsSyncPort.h"
 #include "service/UserDefaults.h"
-#include "window/models/MainNavigation.h"
-#include "window/models/MainWindowModel.h"
-#include "window/models/Profile.h"
+#include "window/MainWindowController.h"
 
+class PageModels;
 class QQuickView;
 class QuickGuidePanel;
 
@@ -48,7 +46,7 @@ public:
     /// view does not load.
     bool show();
     /// The main window, none before show().
-    QQuickView* window() const { return m_window.get(); }
+    QQuickView* window() const { return m_mainWindow.window(); }
 
 private:
     struct Account : AccountPort {
@@ -65,7 +63,6 @@ private:
     };
 
     void savePendingRecordings(int count);
-    void buildPages();
     bool showGuide(GuideModel::Step step);
 
     Options m_options;
@@ -81,14 +78,12 @@ private:
     AccountStore m_store;
     Account m_account;
     Sync m_sync;
-    Profile m_profile;
-    MainNavigation m_navigation;
-    MainWindowModel m_gate;
     PendingRecordings m_pending;
-    QQmlPropertyMap m_pages;
+    std::unique_ptr<PageModels> m_pages;
+    // Frames are not kept between runs.
+    MainWindowController m_mainWindow{m_clock, QString()};
     GuideModel m_guide;
     QtDesktopShell m_shell;
-    std::unique_ptr<QQuickView> m_window;
     std::unique_ptr<QuickGuidePanel> m_guideCard;
     std::unique_ptr<QuickGuidePanel> m_guideCoach;
 };

@@ -11,13 +11,10 @@
 #include <QSettings>
 
 #include "QmlTypes.h"
-#include "auth/AuthClient.h"
-#include "auth/SignInFlow.h"
 #include "models/MainWindowModel.h"
 #include "models/Profile.h"
 #include "platform/Clock.h"
 #include "service/AccountStore.h"
-#include "service/AppEvents.h"
 
 namespace {
 
@@ -46,7 +43,6 @@ MainWindowController::~MainWindowController() {
 void MainWindowController::bind(const MainWindowServices& services) {
     m_services.emplace(services);
     m_profile = std::make_unique<Profile>(services.auth, services.accountStore);
-    m_signIn = std::make_unique<SignInFlow>(services.auth);
 }
 
 void MainWindowController::show(std::optional<MainSection> section) {
@@ -88,17 +84,17 @@ void MainWindowController::createWindow() {
     m_window->setColor(Qt::white);
     m_window->setMinimumSize(QSize(minimumWidth, minimumHeight));
     if (m_services) {
-        AppEvents& events = m_services->events;
         m_model = std::make_unique<MainWindowModel>(m_services->auth, m_navigation,
                                                     m_services->account, m_services->sync);
-        connect(m_model.get(), &MainWindowModel::userAppeared, &events, &AppEvents::userAppeared);
-        connect(m_model.get(), &MainWindowModel::signInScreenShown, &events,
-                &AppEvents::setSignInScreenShown);
+        connect(m_model.get(), &MainWindowModel::userAppeared, this,
+                &MainWindowController::userAppeared);
+        connect(m_model.get(), &MainWindowModel::signInScreenShown, this,
+                &MainWindowController::signInScreenShown);
         m_window->setInitialProperties({
             {QStringLiteral("navigation"), QVariant::fromValue(&m_navigation)},
             {QStringLiteral("gate"), QVariant::fromValue(m_model.get())},
             {QStringLiteral("profile"), QVariant::fromValue(m_profile.get())},
-            {QStringLiteral("signIn"), QVariant::fromValue(m_signIn.get())},
+            {QStringLiteral("signIn"), QVariant::fromValue(&m_services->signIn)},
             {QStringLiteral("account"), QVariant::fromValue(&m_services->accountStore)},
             {QStringLiteral("pages"), QVariant::fromValue(m_pages.data())},
         });

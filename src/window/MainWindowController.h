@@ -16,7 +16,6 @@ class MainWindowModel;
 class Profile;
 class QQmlEngine;
 class QQuickView;
-class SignInFlow;
 
 // The main window: made on the first show and kept for the life of the process, so closing
 // only hides it. The selected section lives here and survives the window being closed.
@@ -47,6 +46,11 @@ public:
     /// The window, none before the first show.
     QQuickView* window() const { return m_window.get(); }
 
+signals:
+    /// For the usage events: a user signed in (or another one); the sign-in screen appeared.
+    void userAppeared();
+    void signInScreenShown();
+
 private:
     void createWindow();
     void saveFrame() const;
@@ -60,7 +64,6 @@ private:
     std::optional<MainWindowServices> m_services;
     QPointer<QObject> m_pages;
     std::unique_ptr<Profile> m_profile;
-    std::unique_ptr<SignInFlow> m_signIn;
     std::unique_ptr<MainWindowModel> m_model;
     QQmlEngine* m_engine = nullptr;
     std::unique_ptr<QQuickView> m_window;

@@ -2,15 +2,16 @@
 
 class AccountPort;
 class AccountStore;
-class AppEvents;
-class AuthClient;
+class AuthSession;
+class QObject;
 class SettingsSyncPort;
 
 // The long-lived objects the main window's models are built over.
 struct MainWindowServices {
-    AuthClient& auth;
+    AuthSession& auth;
     AccountStore& accountStore;
     AccountPort& account;
     SettingsSyncPort& sync;
-    AppEvents& events;
+    /// The sign-in form's model: the authentication client's flow, or a stand-in.
+    QObject& signIn;
 };

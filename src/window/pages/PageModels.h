@@ -2,17 +2,17 @@
 
 #include <QObject>
 
+#include "AccountPageModel.h"
+#include "DictationPageModel.h"
+#include "ExceptionsPageModel.h"
+#include "HomePageModel.h"
+#include "VocabularyPageModel.h"
+#include "WritingPageModel.h"
 #include "window/models/Profile.h"
-#include "window/pages/AccountPageModel.h"
-#include "window/pages/DictationPageModel.h"
-#include "window/pages/ExceptionsPageModel.h"
-#include "window/pages/HomePageModel.h"
-#include "window/pages/VocabularyPageModel.h"
-#include "window/pages/WritingPageModel.h"
 
 class AccountStore;
-class AppDelegate;
 class AuthSession;
+class PendingRecordings;
 class InstalledApplications;
 class Settings;
 struct Platform;
@@ -29,9 +29,13 @@ class PageModels : public QObject {
     Q_PROPERTY(QObject* account READ account CONSTANT)
 
 public:
+    /// installed: the desktop's applications, for the exceptions page.
     PageModels(const Platform& platform, Settings& settings, AuthSession& auth,
-               AccountStore& accountStore, AppDelegate& controller,
+               AccountStore& accountStore, const PendingRecordings& pending,
                const InstalledApplications& installed, QObject* parent = nullptr);
+
+    /// The home page, whose buttons ask the controller.
+    HomePageModel& homePage() { return m_home; }
 
     QObject* home() { return &m_home; }
     QObject* dictation() { return &m_dictation; }
