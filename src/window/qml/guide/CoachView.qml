@@ -9,7 +9,7 @@ import Voxlin.Motion
 Item {
     id: root
 
-    required property var guide
+    required property GuideModel guide
 
     readonly property var route: guide.route
     readonly property bool drawn: route.x > 0

@@ -6,7 +6,7 @@ import Voxlin.Ui
 Item {
     id: handle
 
-    required property var guide
+    required property GuideModel guide
     property url dragUrl
     property url iconSource
     property point pressedAt

@@ -11,7 +11,7 @@ Item {
     width: 80
     height: 80
 
-    required property var guide
+    required property GuideModel guide
     // The card, whose top-left corner is the origin of the reported frame.
     required property Item space
     property url dragUrl

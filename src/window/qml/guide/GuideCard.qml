@@ -8,7 +8,7 @@ Item {
     width: 528
     height: 172
 
-    required property var guide
+    required property GuideModel guide
     // What the icon's drag carries: the program's desktop entry or executable.
     property url dragUrl
     property url iconSource: "qrc:/voxlin/icons/io.voxlin.Voxlin.svg"

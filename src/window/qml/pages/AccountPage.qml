@@ -6,7 +6,7 @@ import Voxlin.Ui
 // The account page: who is signed in, loading and error states, sign-out after a question.
 Page {
     id: page
-    property var model
+    property AccountPageModel model
 
     title: "Account"
     Component.onCompleted: model.appeared()

@@ -6,7 +6,7 @@ import Voxlin.Ui
 // How dictation starts (the hold delay), the spoken language, the sounds and opening at login.
 Page {
     id: page
-    property var model
+    property DictationPageModel model
 
     title: "Dictation"
     subtitle: "How Voxlin starts listening, and the language it hears."

@@ -6,7 +6,7 @@ import "../components/Symbols.js" as Symbols
 // The apps & websites page: where holding the hotkeys does nothing.
 Page {
     id: page
-    property var model
+    property ExceptionsPageModel model
 
     title: "Apps & websites"
     subtitle: model ? model.subtitle : ""

@@ -6,7 +6,7 @@ import Voxlin.Ui
 // demonstration and the gestures.
 Page {
     id: page
-    property var model
+    property HomePageModel model
 
     title: model ? model.greeting : ""
     subtitle: model ? model.subtitle : ""

@@ -7,7 +7,7 @@ import Voxlin.Ui
 // with the pill below it. `demo` is the card's model; `instructions` the sentence under the title.
 Item {
     id: card
-    property var demo
+    property TryItCardModel demo
     property string instructions
 
     readonly property string step: demo ? demo.step : "idle"

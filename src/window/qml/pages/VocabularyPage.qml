@@ -6,7 +6,7 @@ import Voxlin.Ui
 // The words and phrases the transcription should always spell the user's way.
 Page {
     id: page
-    property var model
+    property VocabularyPageModel model
 
     title: "Vocabulary"
     subtitle: "Names, brands and terms Voxlin should always spell exactly the way you do."

@@ -5,7 +5,7 @@ import Voxlin.Ui
 // The AI writing page: the rewriting settings, each beside a worked example.
 Page {
     id: page
-    property var model
+    property WritingPageModel model
 
     title: "AI writing"
     subtitle: "Let Voxlin tidy up what you say or type, or turn it into a prompt for an AI."

@@ -9,7 +9,7 @@ Item {
     width: 420
     height: 96
 
-    required property var overlay
+    required property OverlayModel overlay
 
     // OverlayModel.PhaseKind
     readonly property int kindRecording: 0

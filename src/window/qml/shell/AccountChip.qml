@@ -4,7 +4,7 @@ import Voxlin.Ui
 // The signed-in user at the foot of the sidebar, the way into the account section.
 Item {
     id: chip
-    property var profile: null
+    property Profile profile: null
     property bool selected: false
     property bool animated: true
     signal clicked()

@@ -6,7 +6,7 @@ import Voxlin.Ui
 Item {
     id: avatar
     property real size: 28
-    property var profile: null
+    property Profile profile: null
     readonly property string imageUrl: profile ? profile.imageUrl : ""
     readonly property bool showsImage: picture.available
 

@@ -5,7 +5,7 @@ import Voxlin.Ui
 // The texts come from the gate model, in this desktop's key names.
 Item {
     id: panel
-    property var gate: null
+    property MainWindowModel gate: null
     property alias drifting: background.running
 
     clip: true

@@ -6,7 +6,7 @@ import Voxlin.Ui
 // as it stays on screen.
 Rectangle {
     id: area
-    property var navigation: null
+    property MainNavigation navigation: null
     property var pages: null
     readonly property string section: navigation ? navigation.section : ""
 

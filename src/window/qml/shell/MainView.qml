@@ -6,11 +6,11 @@ import Voxlin.Ui
 // Between signed out and signed in the two fade over 0.35 s.
 Item {
     id: root
-    property var navigation: null
-    property var gate: null
-    property var profile: null
+    property MainNavigation navigation: null
+    property MainWindowModel gate: null
+    property Profile profile: null
     property var signIn: null
-    property var account: null
+    property AccountStore account: null
     // The pages' models by section raw value (pages.home, pages.writing, …); may be missing.
     property var pages: null
     // False holds the brand panel's background still (pictures of the view).

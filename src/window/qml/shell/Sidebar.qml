@@ -5,8 +5,8 @@ import Voxlin.Ui
 // and the account chip at the foot. Its elements enter one after another.
 StaggerRoot {
     id: sidebar
-    property var navigation: null
-    property var profile: null
+    property MainNavigation navigation: null
+    property Profile profile: null
     readonly property string section: navigation ? navigation.section : ""
     readonly property bool animated: navigation ? navigation.animated : false
 

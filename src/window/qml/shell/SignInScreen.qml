@@ -4,7 +4,7 @@ import Voxlin.Ui
 // Shown while nobody is signed in: the brand panel beside the sign-in form.
 StaggerRoot {
     id: screen
-    property var gate: null
+    property MainWindowModel gate: null
     property var flow: null
     property alias drifting: brand.drifting
 

@@ -2,12 +2,12 @@
 
 #include <QtQml/qqmlregistration.h>
 
-#include "models/MainWindowModel.h"
+#include "window/models/MainWindowModel.h"
 
-// MainWindowModel in Voxlin.Ui, for its gate's values; the window makes the instance.
+// MainWindowModel as a type of Voxlin.Ui, for the gate's values; made in C++ only.
 struct MainWindowModelForeign {
     Q_GADGET
     QML_FOREIGN(MainWindowModel)
     QML_NAMED_ELEMENT(MainWindowModel)
-    QML_UNCREATABLE("made by the window")
+    QML_UNCREATABLE("made in C++")
 };

@@ -4,11 +4,10 @@
 
 #include "auth/SignInFlow.h"
 
-// SignInFlow in Voxlin.Ui, for the sign-in form's modes and steps; the window makes the
-// instance.
+// SignInFlow as a type of Voxlin.Ui, for the sign-in form's modes and steps; made in C++ only.
 struct SignInFlowForeign {
     Q_GADGET
     QML_FOREIGN(SignInFlow)
     QML_NAMED_ELEMENT(SignInFlow)
-    QML_UNCREATABLE("made by the window")
+    QML_UNCREATABLE("made in C++")
 };
