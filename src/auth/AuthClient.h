@@ -98,6 +98,8 @@ private:
     QCoro::Task<Result<std::optional<QString>>> mint(QString sessionId);
 
     // The sign-in flow (AuthClientSignIn.cpp).
+    /// Creates a sign-in with the form's first factor, then carries it on.
+    QCoro::Task<Result<Step>> startSignIn(FapiForm form, bool firstFactorByCode);
     QCoro::Task<Result<Step>> continueSignIn(QJsonObject signIn, bool firstFactorByCode);
     QCoro::Task<Result<Step>> continueSignUp(QJsonObject signUp);
     QCoro::Task<Result<Step>> complete(QString createdSessionId);

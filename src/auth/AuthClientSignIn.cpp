@@ -29,27 +29,18 @@ QJsonObject emailCodeFactor(const QJsonValue& factors) {
 
 QCoro::Task<Result<AuthClient::Step>> AuthClient::signInWithPassword(QString email,
                                                                      QString password) {
-    QPointer<AuthClient> self(this);
-    m_attempt = {};
-    const FapiForm form{{QStringLiteral("identifier"), email},
-                        {QStringLiteral("password"), password}};
-    const auto reply = co_await call("POST", QStringLiteral("/client/sign_ins"), form);
-    if (!self) {
-        co_return Error::cancelled();
-    }
-    if (!reply) {
-        co_return reply.error();
-    }
-    if (!reply->ok()) {
-        co_return co_await alreadySignedIn(*reply);
-    }
-    co_return co_await continueSignIn(reply->response(), false);
+    return startSignIn(
+        {{QStringLiteral("identifier"), email}, {QStringLiteral("password"), password}}, false);
 }
 
 QCoro::Task<Result<AuthClient::Step>> AuthClient::signInWithEmailCode(QString email) {
+    return startSignIn({{QStringLiteral("identifier"), email}}, true);
+}
+
+QCoro::Task<Result<AuthClient::Step>> AuthClient::startSignIn(FapiForm form,
+                                                              bool firstFactorByCode) {
     QPointer<AuthClient> self(this);
     m_attempt = {};
-    const FapiForm form{{QStringLiteral("identifier"), email}};
     const auto reply = co_await call("POST", QStringLiteral("/client/sign_ins"), form);
     if (!self) {
         co_return Error::cancelled();
@@ -60,7 +51,7 @@ QCoro::Task<Result<AuthClient::Step>> AuthClient::signInWithEmailCode(QString em
     if (!reply->ok()) {
         co_return co_await alreadySignedIn(*reply);
     }
-    co_return co_await continueSignIn(reply->response(), true);
+    co_return co_await continueSignIn(reply->response(), firstFactorByCode);
 }
 
 QCoro::Task<Result<AuthClient::Step>> AuthClient::signUp(QString email, QString password,
