@@ -63,6 +63,9 @@ private:
     std::optional<ApiResponse> requireClient(const Call& call) const;
 
     // Sign-in and sign-up (LocalIdentitySignIn.cpp).
+    /// A new attempt of this client (made if it has none yet), valid for the attempt lifetime;
+    /// inside the caller's transaction.
+    AttemptRecord newAttempt(Call& call, AttemptRecord::Kind kind);
     ApiResponse createSignIn(Call& call);
     ApiResponse createSignUp(Call& call);
     /// Finds the caller's attempt when it is still open; otherwise the refusal to answer.

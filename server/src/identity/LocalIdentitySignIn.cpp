@@ -69,15 +69,9 @@ ApiResponse LocalIdentity::createSignIn(Call& call) {
                                QStringLiteral("password"));
     }
     SqlTransaction transaction(m_database);
-    establishClient(call);
-    AttemptRecord signIn;
-    signIn.kind = AttemptRecord::Kind::signIn;
-    signIn.id = Random::id(QStringLiteral("sia_"));
-    signIn.clientId = call.client->id;
+    AttemptRecord signIn = newAttempt(call, AttemptRecord::Kind::signIn);
     signIn.userId = user->id;
     signIn.status = QStringLiteral("needs_first_factor");
-    signIn.createdAt = call.now;
-    signIn.abandonAt = call.now + attemptLifetimeMs;
     if (withPassword) {
         signIn.status = QStringLiteral("complete");
         signIn.createdSessionId = startSession(call, user->id).id;
@@ -140,21 +134,27 @@ ApiResponse LocalIdentity::createSignUp(Call& call) {
                                QStringLiteral("The password could not be stored. Try again."));
     }
     SqlTransaction transaction(m_database);
-    establishClient(call);
-    AttemptRecord signUp;
-    signUp.kind = AttemptRecord::Kind::signUp;
-    signUp.id = Random::id(QStringLiteral("sua_"));
-    signUp.clientId = call.client->id;
+    AttemptRecord signUp = newAttempt(call, AttemptRecord::Kind::signUp);
     signUp.email = email;
     signUp.passwordHash = *hash;
     signUp.firstName = call.form.value(QStringLiteral("first_name")).trimmed().left(100);
     signUp.lastName = call.form.value(QStringLiteral("last_name")).trimmed().left(100);
     signUp.status = QStringLiteral("missing_requirements");
-    signUp.createdAt = call.now;
-    signUp.abandonAt = call.now + attemptLifetimeMs;
     m_attempts.create(signUp);
     transaction.commit();
     return reply(call, FapiJson::signUp(signUp, std::nullopt));
+}
+
+AttemptRecord LocalIdentity::newAttempt(Call& call, AttemptRecord::Kind kind) {
+    establishClient(call);
+    AttemptRecord attempt;
+    attempt.kind = kind;
+    attempt.id = Random::id(kind == AttemptRecord::Kind::signIn ? QStringLiteral("sia_")
+                                                                : QStringLiteral("sua_"));
+    attempt.clientId = call.client->id;
+    attempt.createdAt = call.now;
+    attempt.abandonAt = call.now + attemptLifetimeMs;
+    return attempt;
 }
 
 std::optional<ApiResponse> LocalIdentity::openAttempt(Call& call, AttemptRecord::Kind kind,
