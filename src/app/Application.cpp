@@ -96,7 +96,7 @@ struct Application::Parts {
         controller.isBrowser = [](const QString& id) {
             return BrowserSite::browsers().contains(id);
         };
-        controller.siteHost = [this](const RunningApplication& app) {
+        controller.hotkey().frontmostSiteHost = [this](const RunningApplication& app) {
             return site.host(app);
         };
     }

@@ -24,7 +24,6 @@ class AuthClient : public AuthSession, public SessionTokenSource {
     Q_OBJECT
     Q_PROPERTY(bool isLoaded READ isLoaded NOTIFY isLoadedChanged)
     Q_PROPERTY(bool hasCurrentUser READ hasCurrentUser NOTIFY currentUserChanged)
-    Q_PROPERTY(AuthUser currentUser READ currentUserOrEmpty NOTIFY currentUserChanged)
 
 public:
     /// What an operation of the sign-in flow left to do.
@@ -37,8 +36,6 @@ public:
     /// Takes the publishable key and the keyring service name; a bad key makes every
     /// operation fail with configurationError().
     void configure(const QString& publishableKey, const QString& keychainService);
-    /// Why the client cannot work, none when it is configured.
-    std::optional<Error> configurationError() const { return m_configError; }
 
     /// Fetches the instance settings and the client, in parallel; loaded once both arrived.
     QCoro::Task<Result<void>> load();
@@ -48,7 +45,6 @@ public:
 
     /// The signed-in user, none when nobody is.
     std::optional<AuthUser> currentUser() const override { return m_client.user; }
-    AuthUser currentUserOrEmpty() const { return m_client.user.value_or(AuthUser()); }
     bool hasCurrentUser() const override { return m_client.user.has_value(); }
 
     /// Signs in with a password; when the device must be confirmed, e-mails a code instead

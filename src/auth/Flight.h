@@ -11,9 +11,6 @@
 template <typename T>
 class Flight {
 public:
-    /// True once finish() ran.
-    bool isDone() const { return m_state->value.has_value(); }
-
     /// Stores the outcome and resumes every waiter, in the order they came.
     void finish(T value) {
         m_state->value = std::move(value);

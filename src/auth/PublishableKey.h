@@ -14,8 +14,6 @@ public:
 
     /// True for a "pk_live_" key.
     bool isProduction() const { return m_production; }
-    /// The Frontend API host, with its port when the key names one.
-    QString frontendApi() const { return m_frontendApi; }
     /// "https://<host>"; a loopback host is reached as "http://<host>:<port>" without TLS.
     QUrl baseUrl() const { return m_baseUrl; }
 

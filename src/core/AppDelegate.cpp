@@ -22,10 +22,6 @@ AppDelegate::AppDelegate(Platform platform, Settings& settings, AppDelegateParts
       m_insertions(parts.inserter),
       m_recordingStarted(platform.clock.now()),
       m_retry(platform, settings, parts) {
-    // One lookup of the page a browser shows serves the menu and the hotkeys.
-    m_hotkey.frontmostSiteHost = [this](const RunningApplication& app) {
-        return siteHost ? siteHost(app) : std::optional<QString>();
-    };
     connect(&m_hotkey, &HotkeyMonitor::modifiersHeldChanged, this, [this](bool held) {
         m_insertions.setModifiersHeld(held);
         updateState();

@@ -88,11 +88,11 @@ public:
     /// when they are off there.
     void toggleDisabledInFrontApp();
 
-    /// The lower-case host of the page a browser shows, or none; set by the composition root.
-    std::function<std::optional<QString>(const RunningApplication&)> siteHost;
-    /// True for the application ids of the browsers whose page siteHost can find.
+    /// True for the application ids of the browsers whose page the hotkey monitor's
+    /// frontmostSiteHost can find.
     std::function<bool(const QString&)> isBrowser;
 
+    /// The hotkey monitor, whose frontmostSiteHost the composition root sets.
     HotkeyMonitor& hotkey() { return m_hotkey; }
     bool isRecording() const { return m_isRecording; }
     bool hotkeyActive() const { return m_hotkeyActive; }

@@ -14,7 +14,8 @@ void AppDelegate::prepareDisableItem() {
     const QString& id = front->bundleIdentifier;
     const bool appDisabled = m_settings.disabledApps().contains(id);
     if (isBrowser && isBrowser(id) && !appDisabled) {
-        const std::optional<QString> host = siteHost ? siteHost(*front) : std::nullopt;
+        // The hotkeys' lookup of the page a browser shows serves the menu too.
+        const std::optional<QString> host = m_hotkey.frontmostSiteHost(*front);
         if (!host) {
             m_parts.statusMenu.setDisableItem(QString(), false, false);
             return;

@@ -40,9 +40,6 @@ public:
     /// The current prompt mode; follows Shift whenever a hotkey is held.
     bool promptMode() const { return m_promptMode; }
 
-    /// True while Alt, Ctrl or Super is down: a paste posted now would be another shortcut.
-    bool modifiersHeld() const { return m_modifiersHeld; }
-
     /// Installs the global and the local monitor, replacing any installed before.
     void start();
     /// Removes the monitors and cancels a running hold delay.

@@ -20,8 +20,6 @@ public:
     virtual RunningApplication currentApplication() const = 0;
     enum class SettingsPane { Microphone, Accessibility };
 
-    /// Opens an address (a web page); false when nothing handles it.
-    virtual bool openUrl(const QUrl& url) = 0;
     /// Opens the desktop's own settings for a permission; false when the desktop has none.
     virtual bool openSettingsPane(SettingsPane pane) = 0;
     /// Screen frames in desktop coordinates with y growing upward; the first is the main one.

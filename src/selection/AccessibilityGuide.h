@@ -47,8 +47,6 @@ public:
     bool isArmed() const { return m_armed; }
     /// True while the settings application is being followed.
     bool isTracking() const { return m_timer != nullptr; }
-    /// True while the panels are on screen (until the end of a hide's fade).
-    bool panelsUp() const { return m_panelsUp; }
 
     static constexpr double tickInterval = 1.0 / 30;
     static constexpr int trustCheckEvery = 10;

@@ -69,7 +69,6 @@ public:
     bool isFirstRun() const { return m_isFirstRun; }
     /// True while a batch is on its way.
     bool isSending() const { return m_isSending; }
-    bool signInScreenShown() const { return m_signInScreenShown; }
     bool guideShownThisLaunch() const { return m_guideShownThisLaunch; }
     /// The state file.
     QString filePath() const { return m_path; }

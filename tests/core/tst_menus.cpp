@@ -275,7 +275,8 @@ private slots:
             return id == "firefox";
         };
         QStringList lookedUp;
-        f.controller.siteHost = [&](const RunningApplication& app) -> std::optional<QString> {
+        f.controller.hotkey().frontmostSiteHost =
+            [&](const RunningApplication& app) -> std::optional<QString> {
             lookedUp << app.bundleIdentifier;
             return host.isEmpty() ? std::nullopt : std::optional<QString>(host);
         };

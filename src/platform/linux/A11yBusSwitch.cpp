@@ -31,11 +31,9 @@ void A11yBusSwitch::enable() {
             [this](QDBusPendingCallWatcher* call) {
                 call->deleteLater();
                 const QDBusPendingReply<QDBusVariant> reply = *call;
-                if (!reply.isError() && reply.value().variant().toBool()) {
-                    emit answered(true);
-                    return;
+                if (reply.isError() || !reply.value().variant().toBool()) {
+                    turnOn();
                 }
-                turnOn();
             });
 }
 
@@ -50,6 +48,5 @@ void A11yBusSwitch::turnOn() {
                     qCWarning(logGeneral).noquote()
                         << "could not switch the accessibility bus on:" << call->error().name();
                 }
-                emit answered(!call->isError());
             });
 }

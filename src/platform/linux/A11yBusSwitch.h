@@ -15,10 +15,6 @@ public:
     /// Reads the switch and turns it on when it is off; returns at once.
     void enable();
 
-signals:
-    /// The switch was found on, or turned on (true), or could not be (false).
-    void answered(bool enabled);
-
 private:
     void turnOn();
 

@@ -33,8 +33,6 @@ public:
     bool run(std::function<void()> job, double seconds);
     /// Queues the job without waiting.
     void post(std::function<void()> job);
-    /// True when called on the thread itself.
-    bool isCurrent() const { return std::this_thread::get_id() == m_id.load(); }
     /// True once connected to the accessibility bus; false before, and for good when the bus
     /// could not be reached at start.
     bool isConnected() const { return m_connected.load(); }

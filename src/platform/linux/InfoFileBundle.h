@@ -12,9 +12,6 @@ public:
     QVariant value(const QString& key) const override { return m_values.value(key); }
     QString bundleIdentifier() const override;
     QString executablePath() const override;
-    /// The file read, and why it could not be, if so.
-    QString sourcePath() const { return m_path; }
-    QString loadError() const { return m_error; }
 
 private:
     QVariantMap m_values;

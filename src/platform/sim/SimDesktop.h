@@ -37,7 +37,6 @@ public:
     void press(std::uint64_t flag) { setModifiers(m_flags | flag); }
     /// Removes modifier bits from the held set.
     void release(std::uint64_t flag) { setModifiers(m_flags & ~flag); }
-    std::uint64_t modifiers() const { return m_flags; }
     /// A key goes down with the current modifiers; the tap sees it first.
     void keyDown(int keyCode, const QString& characters = {}, bool autoRepeat = false);
     /// A key goes up.

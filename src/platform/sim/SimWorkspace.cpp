@@ -6,11 +6,6 @@ SimWorkspace::SimWorkspace()
       m_frontmost(RunningApplication{QStringLiteral("org.example.Editor"), 2000,
                                      QStringLiteral("Editor")}) {}
 
-bool SimWorkspace::openUrl(const QUrl& url) {
-    openedUrls.append(url);
-    return true;
-}
-
 bool SimWorkspace::openSettingsPane(SettingsPane pane) {
     openedPanes.append(pane);
     return true;

@@ -10,7 +10,6 @@ public:
 
     std::optional<RunningApplication> frontmostApplication() const override { return m_frontmost; }
     RunningApplication currentApplication() const override { return self; }
-    bool openUrl(const QUrl& url) override;
     bool openSettingsPane(SettingsPane pane) override;
     QList<QRectF> screenFrames() const override { return screens; }
     /// The visible frames set, else the whole screens.
@@ -25,7 +24,6 @@ public:
     bool isSelfFrontmost() const;
 
     RunningApplication self;
-    QList<QUrl> openedUrls;
     QList<SettingsPane> openedPanes;
     QList<QRectF> screens;
     QList<QRectF> visible;

@@ -4,9 +4,6 @@
 
 namespace {
 
-const X11Chord::Modifier control{KeyRole::Control, XKB_KEY_Control_L};
-const X11Chord::Modifier shift{KeyRole::Shift, XKB_KEY_Shift_L};
-
 bool isXTerm(const QByteArray& windowClass) {
     return windowClass == "XTerm" || windowClass == "UXTerm";
 }
@@ -26,11 +23,11 @@ std::optional<X11Chord> X11ChordChoice::choose(KeySynthesizer::Chord chord,
         if (!paste) {
             return std::nullopt;  // its selection is already PRIMARY; Ctrl+C is an interrupt
         }
-        return X11Chord{{shift}, XKB_KEY_Insert, true};
+        return X11Chord{{KeyRole::Shift}, XKB_KEY_Insert, true};
     }
     const xkb_keysym_t key = paste ? XKB_KEY_v : XKB_KEY_c;
     if (usesControlShift(windowClass)) {
-        return X11Chord{{control, shift}, key, false};
+        return X11Chord{{KeyRole::Control, KeyRole::Shift}, key, false};
     }
-    return X11Chord{{control}, key, false};
+    return X11Chord{{KeyRole::Control}, key, false};
 }

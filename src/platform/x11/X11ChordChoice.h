@@ -11,11 +11,7 @@
 
 // The keys of a paste or copy chord fit for a window, chosen by its WM_CLASS class.
 struct X11Chord {
-    struct Modifier {
-        KeyRole role;
-        xkb_keysym_t keysym;  // preferred key for that role
-    };
-    std::vector<Modifier> modifiers;
+    std::vector<KeyRole> modifiers;
     xkb_keysym_t key = XKB_KEY_NoSymbol;
     /// Shift+Insert pastes PRIMARY, so PRIMARY must hold the clipboard's contents.
     bool pastesPrimary = false;

@@ -58,13 +58,6 @@ std::optional<quint32> X11Connection::cardinal(xcb_window_t window, xcb_atom_t p
     return value;
 }
 
-bool X11Connection::windowExists(xcb_window_t window) const {
-    const auto cookie = xcb_get_window_attributes(m_connection, window);
-    XcbReply<xcb_get_window_attributes_reply_t> reply(
-        xcb_get_window_attributes_reply(m_connection, cookie, nullptr));
-    return reply != nullptr;
-}
-
 std::optional<xcb_window_t> X11Connection::parent(xcb_window_t window) const {
     XcbReply<xcb_query_tree_reply_t> reply(
         xcb_query_tree_reply(m_connection, xcb_query_tree(m_connection, window), nullptr));

@@ -31,8 +31,6 @@ public:
                                        xcb_atom_t type = XCB_GET_PROPERTY_TYPE_ANY) const;
     /// The first 32-bit value of a window or cardinal property.
     std::optional<quint32> cardinal(xcb_window_t window, xcb_atom_t property) const;
-    /// True when the window exists.
-    bool windowExists(xcb_window_t window) const;
     /// The parent of a window, or none at the root or on error.
     std::optional<xcb_window_t> parent(xcb_window_t window) const;
     /// The keycodes of the keys down on the core keyboard now.

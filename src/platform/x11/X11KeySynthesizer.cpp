@@ -42,8 +42,8 @@ bool X11KeySynthesizer::postChord(Chord chord) {
         return false;
     }
     std::uint64_t flags = 0;
-    for (const X11Chord::Modifier& modifier : keys->modifiers) {
-        flags |= X11Keymap::flagOf(modifier.role);
+    for (const KeyRole role : keys->modifiers) {
+        flags |= X11Keymap::flagOf(role);
     }
     if (keys->pastesPrimary && !m_primary.lendClipboard()) {
         return false;

@@ -121,10 +121,6 @@ RunningApplication X11Workspace::currentApplication() const {
     return self;
 }
 
-bool X11Workspace::openUrl(const QUrl& url) {
-    return QDesktopServices::openUrl(url);
-}
-
 bool X11Workspace::openSettingsPane(SettingsPane) {
     return false;
 }

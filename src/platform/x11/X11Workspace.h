@@ -22,7 +22,6 @@ public:
     std::optional<RunningApplication> frontmostApplication() const override;
     /// This program: its desktop-file name (or application name), pid and display name.
     RunningApplication currentApplication() const override;
-    bool openUrl(const QUrl& url) override;
     /// There is no settings pane for these on a plain X11 desktop: always false.
     bool openSettingsPane(SettingsPane pane) override;
     QList<QRectF> screenFrames() const override;

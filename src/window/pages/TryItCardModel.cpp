@@ -67,10 +67,6 @@ void TryItCardModel::stop() {
     m_timer.reset();
 }
 
-bool TryItCardModel::isRunning() const {
-    return m_timer != nullptr;
-}
-
 void TryItCardModel::cycle() {
     blink(2, [this] {
         setStep(Step::listening);

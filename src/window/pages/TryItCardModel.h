@@ -42,7 +42,6 @@ public:
     void start();
     /// Stops the loop; nothing changes afterwards.
     void stop();
-    bool isRunning() const;
 
 signals:
     void stepChanged();

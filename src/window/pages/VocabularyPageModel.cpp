@@ -66,13 +66,6 @@ QString VocabularyPageModel::keywordsText() const {
     return m_settings.defaults().string(SettingsKey::keywords).value_or(QString());
 }
 
-void VocabularyPageModel::setKeywordsText(const QString& text) {
-    if (text == keywordsText()) {
-        return;
-    }
-    m_settings.defaults().setValue(SettingsKey::keywords, text);
-}
-
 QStringList VocabularyPageModel::entries() const {
     return Settings::vocabulary(keywordsText());
 }

@@ -13,7 +13,6 @@ class Timer;
 // what went wrong. The list shown is always parsed from the store, never kept here.
 class VocabularyPageModel : public QObject {
     Q_OBJECT
-    Q_PROPERTY(QString keywordsText READ keywordsText WRITE setKeywordsText NOTIFY entriesChanged)
     Q_PROPERTY(QStringList entries READ entries NOTIFY entriesChanged)
     Q_PROPERTY(int count READ count NOTIFY entriesChanged)
     Q_PROPERTY(int limit READ limit CONSTANT)
@@ -36,7 +35,6 @@ public:
 
     /// The stored text, one entry a line (as stored; may hold commas from elsewhere).
     QString keywordsText() const;
-    void setKeywordsText(const QString& text);
     /// The displayed list: the lenient parse of the stored text.
     QStringList entries() const;
     int count() const { return static_cast<int>(entries().size()); }

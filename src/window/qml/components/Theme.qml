@@ -23,7 +23,6 @@ QtObject {
     readonly property color purple: "#af52de"
     readonly property color teal: "#30b0c7"
     readonly property color cyan: "#32ade6"
-    readonly property color indigo: "#5856d6"
     readonly property color grey: "#8e8e93"
     readonly property color primary: "#1d1d1f"
     readonly property color secondary: Qt.rgba(0.24, 0.24, 0.26, 0.6)
