@@ -41,7 +41,28 @@ bool PendingRecordings::save(const QString& filePath, bool promptMode) const {
 }
 
 QList<PendingRecordings::Item> PendingRecordings::all() const {
-    const QDir folder(m_folder);
+    return list(m_folder, true);
+}
+
+QList<PendingRecordings::Item> PendingRecordings::failed() const {
+    return list(failedFolder(), false);
+}
+
+QString PendingRecordings::failedFolder() const {
+    return QDir(m_folder).filePath(QStringLiteral("Failed"));
+}
+
+bool PendingRecordings::setAside(const Item& item) const {
+    if (!QDir().mkpath(failedFolder())) {
+        return false;
+    }
+    const QString target = QDir(failedFolder()).filePath(QFileInfo(item.path).fileName());
+    return QFile::rename(item.path, target);
+}
+
+QList<PendingRecordings::Item> PendingRecordings::list(const QString& folderPath,
+                                                       bool expire) const {
+    const QDir folder(folderPath);
     if (!folder.exists()) {
         return {};
     }
@@ -58,7 +79,7 @@ QList<PendingRecordings::Item> PendingRecordings::all() const {
         if (!date.isValid()) {
             date = now;
         }
-        if (date.msecsTo(now) > maximumAge * 1000) {
+        if (expire && date.msecsTo(now) > maximumAge * 1000) {
             QFile::remove(info.filePath());
             continue;
         }

@@ -39,8 +39,17 @@ public:
     QList<Item> all() const;
     /// Deletes the item's file; a failure is ignored.
     static void remove(const Item& item);
+    /// Moves the item into the "Failed" folder inside, where the retries no longer try it and
+    /// nothing expires it; true when it is there.
+    bool setAside(const Item& item) const;
+    /// The recordings set aside, oldest first.
+    QList<Item> failed() const;
+    /// The folder of the recordings set aside.
+    QString failedFolder() const;
 
 private:
+    QList<Item> list(const QString& folderPath, bool expire) const;
+
     QString m_folder;
     const Clock& m_clock;
 };

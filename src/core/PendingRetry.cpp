@@ -23,6 +23,13 @@
 
 namespace {
 
+// The service's refusals that no later try changes (too long, too large, a language or a file
+// it does not take); sign-in, time-outs and rate limits pass.
+bool refusedForGood(const Error& error) {
+    return error.domain == Error::voxlinDomain && error.code >= 400 && error.code < 500 &&
+           error.code != 401 && error.code != 408 && error.code != 429;
+}
+
 constexpr double retryInterval = 300;
 constexpr double networkSettleDelay = 2;
 constexpr int notificationPreviewLength = 140;
@@ -104,6 +111,7 @@ QCoro::Task<> PendingRetry::transcribe(QList<PendingRecordings::Item> items, QSt
     QPointer<PendingRetry> self(this);
     QStringList results;
     std::optional<Error> lastError;
+    QList<Error> refusals;
     for (const PendingRecordings::Item& item : items) {
         const bool rewrites = rewriteMode(item.promptMode, m_settings).has_value();
         Result<QString> transcript = co_await m_parts.transcriber.transcribe(
@@ -112,6 +120,11 @@ QCoro::Task<> PendingRetry::transcribe(QList<PendingRecordings::Item> items, QSt
             co_return;
         }
         if (!transcript) {
+            if (refusedForGood(transcript.error()) && m_pending.setAside(item)) {
+                // Trying it again would only be refused again, in front of the others.
+                refusals.append(transcript.error());
+                continue;
+            }
             lastError = transcript.error();
             break;  // this one and the later ones wait for the next run
         }
@@ -157,10 +170,22 @@ QCoro::Task<> PendingRetry::transcribe(QList<PendingRecordings::Item> items, QSt
         if (manual) {
             m_parts.overlay.showMessage(phrase + QStringLiteral(" copied to the clipboard"));
         }
-    } else if (manual) {
+    } else if (manual && refusals.isEmpty()) {
         m_parts.overlay.showMessage(lastError ? QStringLiteral("Still couldn't transcribe. ") +
                                                     lastError->description
                                               : QStringLiteral("Nothing to transcribe"));
+    }
+    if (!refusals.isEmpty()) {
+        const QString phrase = refusals.size() == 1 ? QStringLiteral("A saved recording")
+                                                    : QString::number(refusals.size()) +
+                                                          QStringLiteral(" saved recordings");
+        const QString title = phrase + QStringLiteral(" couldn't be transcribed");
+        notify(title, refusals.first().description + QStringLiteral("\nKept in ") +
+                          m_pending.failedFolder());
+        if (manual && results.isEmpty()) {
+            m_parts.overlay.showMessage(title + QStringLiteral(". ") +
+                                        refusals.first().description);
+        }
     }
     m_isRetrying = false;
 }

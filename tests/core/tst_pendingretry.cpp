@@ -9,9 +9,13 @@ namespace {
 const QString working = QStringLiteral("overlay.working Transcribing saved…");
 
 // Scripts the service: a text is a transcript, "!" followed by a text a refusal with it.
+// A transcript per reply; "!reason" is a refusal that no later try changes (400), "?reason" one
+// that may pass later (401, signed out meanwhile).
 void script(ControllerFixture& f, const QStringList& replies) {
     for (const QString& reply : replies) {
-        if (reply.startsWith('!')) {
+        if (reply.startsWith('?')) {
+            f.service.respond(401, QJsonDocument(QJsonObject{{"error", reply.mid(1)}}).toJson());
+        } else if (reply.startsWith('!')) {
             f.service.respond(400, QJsonDocument(QJsonObject{{"error", reply.mid(1)}}).toJson());
         } else {
             f.answer(reply);
@@ -46,28 +50,36 @@ private slots:
         QVERIFY(f.service.requests().isEmpty());
     }
 
-    void threeSavedRecordingsTheSecondFails() {
+    // A recording the service refuses for good is set aside, told once, and does not hold up
+    // the ones behind it; later rounds leave it alone.
+    void threeSavedRecordingsTheSecondIsRefused() {
         ControllerFixture f;
         f.defaults.setValue("cleanupEnabled", false);
         for (int i = 0; i < 3; ++i) {
             f.saveRecording(false);
         }
         const QStringList names = f.savedFiles();
-        script(f, {"one", "!Unreadable audio"});
+        script(f, {"one", "!Recording too long", "three"});
         f.launch();
 
-        QCOMPARE(f.requestPaths(), (QStringList{"/transcribe", "/transcribe"}));
-        QCOMPARE(f.savedFiles(), names.mid(1));
-        QCOMPARE(f.desktop.pasteboard.string(), std::optional<QString>("one"));
-        QCOMPARE(f.controller.lastTranscript(), std::optional<QString>("one"));
-        QCOMPARE(f.desktop.notifications.shown.size(), 1);
-        QCOMPARE(f.desktop.notifications.shown[0].title, QString("A saved dictation transcribed"));
-        QCOMPARE(f.desktop.notifications.shown[0].body,
-                 QString("Copied to the clipboard. Paste it with Ctrl+V.\none"));
+        QCOMPARE(f.requestPaths(), (QStringList{"/transcribe", "/transcribe", "/transcribe"}));
+        QCOMPARE(f.savedFiles(), QStringList());
+        QCOMPARE(ControllerFixture::files(f.controller.pendingRecordings().failedFolder()),
+                 names.mid(1, 1));
+        QCOMPARE(f.desktop.pasteboard.string(), std::optional<QString>("one\n\nthree"));
+        QCOMPARE(f.desktop.notifications.shown.size(), 2);
+        QCOMPARE(f.desktop.notifications.shown[0].title, QString("2 saved dictations transcribed"));
+        QCOMPARE(f.desktop.notifications.shown[1].title,
+                 QString("A saved recording couldn't be transcribed"));
+        QCOMPARE(f.desktop.notifications.shown[1].body,
+                 "Recording too long\nKept in " + f.controller.pendingRecordings().failedFolder());
         QVERIFY(!f.controller.isRetryingPending());
         const auto events = f.events.named(AppEventName::savedDictationTranscribed);
-        QCOMPARE(events.size(), 1);
+        QCOMPARE(events.size(), 2);
         QCOMPARE(std::get<bool>(eventValue(events[0], "manual")), false);
+
+        f.desktop.advance(301);
+        QCOMPARE(f.service.requests().size(), 3);
     }
 
     void runOutcomes_data() {
@@ -94,12 +106,25 @@ private slots:
              {"overlay.message Sign in to Voxlin to transcribe saved recordings",
               "window.show home"},
              1},
-            {"transcription fails",
+            {"transcription fails for now",
              2,
              true,
-             {"!Unreadable audio"},
-             {working, "overlay.message Still couldn't transcribe. Unreadable audio"},
+             {"?Sign in to Voxlin"},
+             {working, "overlay.message Still couldn't transcribe. Sign in to Voxlin"},
              2},
+            {"the only one is refused",
+             1,
+             true,
+             {"!Unreadable audio"},
+             {working,
+              "overlay.message A saved recording couldn't be transcribed. Unreadable audio"},
+             0},
+            {"a refused one in front of a good one",
+             2,
+             true,
+             {"!Recording too long", "two"},
+             {working, "overlay.message A saved dictation copied to the clipboard"},
+             0},
             {"only empty transcripts",
              2,
              true,
