@@ -179,7 +179,7 @@ private slots:
         stack.scriptRewrite(QStringLiteral("Words that must not land."));
         const qsizetype uploads = stack.served(QStringLiteral("POST /transcribe 200"));
         QVERIFY(xdotool({QStringLiteral("keydown"), QStringLiteral("Alt_L")}));
-        QVERIFY(QTest::qWaitFor([] { return E2eStack::isRecording(); }, wait));
+        QVERIFY(QTest::qWaitFor([] { return E2eStack::holdsKeyboard(); }, wait));
         QVERIFY(xdotool({QStringLiteral("key"), QStringLiteral("Escape")}));
         const bool stopped = QTest::qWaitFor([] { return !E2eStack::isRecording(); }, wait);
         QVERIFY(xdotool({QStringLiteral("keyup"), QStringLiteral("Alt_L")}));
@@ -197,7 +197,7 @@ private slots:
     void escapeWithAltStillDownTypesTheKeysBackOnRelease() {
         const qsizetype uploads = stack.served(QStringLiteral("POST /transcribe 200"));
         QVERIFY(xdotool({QStringLiteral("keydown"), QStringLiteral("Alt_L")}));
-        const bool recording = QTest::qWaitFor([] { return E2eStack::isRecording(); }, wait);
+        const bool recording = QTest::qWaitFor([] { return E2eStack::holdsKeyboard(); }, wait);
         QVERIFY(xdotool({QStringLiteral("type"), QStringLiteral("ab")}));
         QVERIFY(xdotool({QStringLiteral("key"), QStringLiteral("Escape")}));
         const bool stopped = QTest::qWaitFor([] { return !E2eStack::isRecording(); }, wait);
@@ -288,7 +288,7 @@ private slots:
         QVERIFY(xdotool({QStringLiteral("type"), QStringLiteral("undo me")}));
         QTRY_COMPARE_WITH_TIMEOUT(text(), QStringLiteral("undo me"), wait);
         QVERIFY(xdotool({QStringLiteral("keydown"), QStringLiteral("Alt_L")}));
-        const bool recording = QTest::qWaitFor([] { return E2eStack::isRecording(); }, wait);
+        const bool recording = QTest::qWaitFor([] { return E2eStack::holdsKeyboard(); }, wait);
         QVERIFY(xdotool({QStringLiteral("key"), QStringLiteral("ctrl+z")}));
         // The editor undoes its last word.
         const bool undone = QTest::qWaitFor([&] { return text() == QLatin1String("undo"); }, wait);
@@ -315,7 +315,7 @@ private slots:
         const QString replayed = QStringLiteral("voxlin.keys: desktop shortcut played again");
         const qsizetype logged = stack.application()->lines().size();
         QVERIFY(xdotool({QStringLiteral("keydown"), QStringLiteral("Alt_L")}));
-        const bool recording = QTest::qWaitFor([] { return E2eStack::isRecording(); }, wait);
+        const bool recording = QTest::qWaitFor([] { return E2eStack::holdsKeyboard(); }, wait);
         QVERIFY(xdotool({QStringLiteral("key"), QStringLiteral("Tab")}));
         const bool stopped = QTest::qWaitFor([] { return !E2eStack::isRecording(); }, wait);
         const bool passed = !stack.application()->waitForLine(replayed, wait, logged).isEmpty();

@@ -1,5 +1,7 @@
 #include "E2eStack.h"
 
+#include <QDBusInterface>
+
 #include <QElapsedTimer>
 #include <QFile>
 #include <QJsonArray>
@@ -218,6 +220,13 @@ bool E2eStack::isRecording() {
         {QStringLiteral("list"), QStringLiteral("short"), QStringLiteral("source-outputs")});
     // Our virtual microphone's own remapping stream is the one from module-remap-source.
     return outputs && outputs->contains("protocol-native.c");
+}
+
+bool E2eStack::holdsKeyboard() {
+    QDBusInterface control(QStringLiteral("io.voxlin.Voxlin"), QStringLiteral("/io/voxlin/Voxlin"),
+                           QStringLiteral("io.voxlin.Voxlin"));
+    const QString state = control.property("State").toString();
+    return state == QLatin1String("recording") || state == QLatin1String("prompt");
 }
 
 bool E2eStack::play(const QString& file) {

@@ -60,6 +60,9 @@ public:
 
     /// True while some program records from the virtual microphone.
     static bool isRecording();
+    /// True while the application says it records a dictation: it holds the keyboard by then
+    /// (its capture shows a moment earlier).
+    static bool holdsKeyboard();
     /// Plays an audio file into the virtual microphone to its end (event loop kept running).
     static bool play(const QString& file);
     /// Writes synthetic speech of the text to a WAV file.
