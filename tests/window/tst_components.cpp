@@ -11,6 +11,7 @@
 #include <QSignalSpy>
 #include <QTest>
 
+#include "ManualAnimationDriver.h"
 #include "window/QmlTypes.h"
 #include "window/models/Motion.h"
 
@@ -18,22 +19,6 @@ namespace {
 
 // Drives QML animations on a clock the test moves. The animation timer adds elapsed() to the
 // time the driver last started, so it counts from each start.
-class ManualAnimationDriver : public QAnimationDriver {
-public:
-    ManualAnimationDriver() {
-        connect(this, &QAnimationDriver::started, this, [this] { m_startedAt = m_now; });
-    }
-    void advanceBy(qint64 ms) {
-        m_now += ms;
-        advance();
-    }
-    qint64 elapsed() const override { return m_now - m_startedAt; }
-
-private:
-    qint64 m_now = 0;
-    qint64 m_startedAt = 0;
-};
-
 // Every compiled-in view's file name and source text.
 QList<QPair<QString, QString>> viewSources() {
     QList<QPair<QString, QString>> sources;
@@ -90,7 +75,9 @@ class TestComponents : public QObject {
     Q_OBJECT
 
 private:
-    ManualAnimationDriver m_animations;
+    // Kept ticking, so that only the test moves time: a driver that stops between animations
+    // starts the next ones from a clock of its own.
+    ManualAnimationDriver m_animations{true};
     QQuickView* m_view = nullptr;
     QQuickItem* m_root = nullptr;
 
