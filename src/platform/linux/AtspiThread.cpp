@@ -84,7 +84,6 @@ void AtspiThread::post(std::function<void()> job) {
 }
 
 void AtspiThread::loop() {
-    m_id = std::this_thread::get_id();
     connect();
     for (;;) {
         Job job;

@@ -52,6 +52,5 @@ private:
     std::deque<Job> m_jobs;
     bool m_stopping = false;
     std::atomic<bool> m_connected{false};
-    std::atomic<std::thread::id> m_id;
     std::thread m_thread;
 };

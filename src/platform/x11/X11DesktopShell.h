@@ -1,7 +1,6 @@
 #pragma once
 
 #include <QPointer>
-#include <QSet>
 
 #include "platform/linux/QtDesktopShell.h"
 
