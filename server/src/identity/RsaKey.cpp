@@ -8,7 +8,9 @@
 #include <openssl/param_build.h>
 #include <openssl/pem.h>
 
+#include <QCoreApplication>
 #include <QCryptographicHash>
+#include <QThread>
 
 #include "identity/Base64Url.h"
 
@@ -32,17 +34,21 @@ std::unique_ptr<BIGNUM, BnDeleter> bignum(const QByteArray& bytes) {
 }
 
 // WORKAROUND: OpenSSL 3.0 keeps per-thread state (the random generators RSA blinding uses)
-// that the sanitizer's leak check finds unfreed after worker threads have ended; each thread
-// that signed or verified frees it itself when it ends.
-struct ThreadState {
-    bool used = false;
-    ~ThreadState() {
-        if (used) {
-            OPENSSL_thread_stop();
-        }
+// that it frees only once the thread has ended, which is after QThread::wait() returned: a
+// process that exits right after joining its workers leaves that state to the sanitizer's leak
+// check, and can free OpenSSL under a thread that is still releasing it. A Qt thread that
+// signed or verified releases it while it finishes, before anyone waiting on it wakes.
+void releaseThreadStateOnFinish() {
+    thread_local bool hooked = false;
+    QThread* thread = QThread::currentThread();
+    const QCoreApplication* app = QCoreApplication::instance();
+    if (hooked || !thread || (app && thread == app->thread())) {
+        return;
     }
-};
-thread_local ThreadState threadState;
+    hooked = true;
+    QObject::connect(
+        thread, &QThread::finished, thread, [] { OPENSSL_thread_stop(); }, Qt::DirectConnection);
+}
 
 }  // namespace
 
@@ -150,7 +156,7 @@ QJsonObject RsaKey::publicJwk() const {
 }
 
 QByteArray RsaKey::sign(const QByteArray& data) const {
-    threadState.used = true;
+    releaseThreadStateOnFinish();
     std::unique_ptr<EVP_MD_CTX, MdDeleter> context(EVP_MD_CTX_new());
     size_t length = 0;
     if (!context || EVP_DigestSignInit(context.get(), nullptr, EVP_sha256(), nullptr, m_key) <= 0 ||
@@ -170,7 +176,7 @@ QByteArray RsaKey::sign(const QByteArray& data) const {
 }
 
 bool RsaKey::verify(const QByteArray& data, const QByteArray& signature) const {
-    threadState.used = true;
+    releaseThreadStateOnFinish();
     std::unique_ptr<EVP_MD_CTX, MdDeleter> context(EVP_MD_CTX_new());
     return context &&
            EVP_DigestVerifyInit(context.get(), nullptr, EVP_sha256(), nullptr, m_key) > 0 &&
