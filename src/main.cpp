@@ -1,10 +1,11 @@
 #include <QApplication>
-#include <QCommandLineParser>
+#include <QDBusConnectionInterface>
 #include <QQmlEngine>
 
 #include <optional>
 
 #include "app/Application.h"
+#include "app/CommandLine.h"
 #include "app/HeadlessOverlayWindow.h"
 #include "core/AppDelegate.h"
 #include "platform/Log.h"
@@ -12,6 +13,7 @@
 #include "platform/WindowList.h"
 #include "platform/Workspace.h"
 #include "platform/linux/DbusControlService.h"
+#include "platform/linux/DesktopSession.h"
 #include "platform/linux/InfoFileBundle.h"
 #include "platform/linux/LinuxServices.h"
 #include "platform/linux/QtDesktopShell.h"
@@ -32,12 +34,6 @@
 #include "window/models/Motion.h"
 
 namespace {
-
-// What a start asks of the copy that already runs, by its command-line option.
-struct ControlOption {
-    QCommandLineOption option;
-    QString method;
-};
 
 // Builds the program over a desktop and runs the event loop; withTray puts its item in the
 // desktop's tray, drawnPill shows the pill and the accessibility guide on screen; control, when
@@ -116,56 +112,73 @@ int run(QApplication& app, Platform platform, DesktopShell& shell, bool exitAfte
     return app.exec();
 }
 
+// Without a desktop the program can still pass a request to a copy that runs on one.
+int withoutDesktop(int argc, char** argv, CommandLine& line, const QString& reason) {
+    QCoreApplication app(argc, argv);
+    if (line.helpRequested()) {
+        line.showHelp();
+    }
+    if (QDBusConnection::sessionBus().interface() &&
+        QDBusConnection::sessionBus().interface()->isServiceRegistered(
+            DbusControlService::serviceName())) {
+        const QString error = DbusControlService::call(line.controlMethod());
+        if (error.isEmpty()) {
+            return 0;
+        }
+        qCCritical(logGeneral).noquote()
+            << "Voxlin is already running but did not answer:" << error;
+        return 1;
+    }
+    qCCritical(logGeneral).noquote() << "Voxlin:" << reason;
+    return 1;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
-    QApplication app(argc, argv);
+    CommandLine line;
+    QStringList arguments;
+    for (int i = 0; i < argc; ++i) {
+        arguments << QString::fromLocal8Bit(argv[i]);
+    }
+    if (!line.parse(arguments)) {
+        qCCritical(logGeneral).noquote() << "Voxlin:" << line.errorText();
+        return 1;
+    }
+    QString platformError;
+    const DesktopSession::Kind desktop =
+        line.simulated() ? DesktopSession::Kind::None
+                         : DesktopSession::detect(QProcessEnvironment::systemEnvironment(),
+                                                  line.platform(), &platformError);
+    if (!platformError.isEmpty()) {
+        qCCritical(logGeneral).noquote() << "Voxlin:" << platformError;
+        return 1;
+    }
+    std::vector<char*> qtArguments = CommandLine::withoutPlatform(argc, argv);
+    int qtArgc = int(qtArguments.size()) - 1;
+    if (!line.simulated() && desktop == DesktopSession::Kind::None) {
+        return withoutDesktop(
+            qtArgc, qtArguments.data(), line,
+            line.platform().isEmpty()
+                ? QStringLiteral("no desktop to run on (neither WAYLAND_DISPLAY "
+                                 "nor DISPLAY is set); start it with "
+                                 "--simulated-desktop to try it without one.")
+                : QStringLiteral("the %1 desktop is not there.").arg(line.platform()));
+    }
+    if (desktop != DesktopSession::Kind::None) {
+        // The backend and Qt's windows must speak to the same display server.
+        qputenv("QT_QPA_PLATFORM", DesktopSession::qtPlatform(desktop));
+    }
+    QApplication app(qtArgc, qtArguments.data());
     QCoreApplication::setApplicationName(QStringLiteral("Voxlin"));
+    if (line.helpRequested()) {
+        line.showHelp();
+    }
     // The views follow the desktop's wish for fewer animations while the program runs.
     ReduceMotion reduceMotion;
     Motion::setDesktopReduceMotion(reduceMotion.reduce());
     QObject::connect(&reduceMotion, &ReduceMotion::changed, &Motion::setDesktopReduceMotion);
     QGuiApplication::setQuitOnLastWindowClosed(false);
-    QCommandLineParser parser;
-    parser.addHelpOption();
-    const QCommandLineOption exitAfterLaunch(QStringLiteral("exit-after-launch"),
-                                             QStringLiteral("Start up, then quit (a smoke test)."));
-    const QCommandLineOption simulated(
-        QStringLiteral("simulated-desktop"),
-        QStringLiteral("Run on a simulated keyboard, clipboard and microphone (for working on "
-                       "the program without a desktop)."));
-    const QCommandLineOption afterRestart(
-        QStringLiteral("after-restart"),
-        QStringLiteral("Wait until the running copy has quit, then take its place."));
-    const std::vector<ControlOption> controls{
-        {QCommandLineOption(QStringLiteral("show"),
-                            QStringLiteral("Show the main window of the running copy (what a "
-                                           "second start does anyway).")),
-         QStringLiteral("ShowMainWindow")},
-        {QCommandLineOption(QStringLiteral("start"), QStringLiteral("Start a dictation.")),
-         QStringLiteral("StartDictation")},
-        {QCommandLineOption(QStringLiteral("stop"),
-                            QStringLiteral("Stop the dictation and insert its text.")),
-         QStringLiteral("StopDictation")},
-        {QCommandLineOption(QStringLiteral("cancel"), QStringLiteral("Cancel the dictation.")),
-         QStringLiteral("CancelDictation")},
-        {QCommandLineOption(QStringLiteral("toggle"),
-                            QStringLiteral("Start a dictation, or stop the one that runs.")),
-         QStringLiteral("ToggleDictation")},
-    };
-    parser.addOption(exitAfterLaunch);
-    parser.addOption(simulated);
-    parser.addOption(afterRestart);
-    for (const auto& control : controls) {
-        parser.addOption(control.option);
-    }
-    parser.process(app);
-    QString method = QStringLiteral("ShowMainWindow");
-    for (const auto& control : controls) {
-        if (parser.isSet(control.option)) {
-            method = control.method;
-        }
-    }
 
     QtClock clock;
     XdgPaths paths;
@@ -176,7 +189,7 @@ int main(int argc, char** argv) {
         QGuiApplication::setDesktopFileName(bundle.bundleIdentifier());
     }
 
-    if (parser.isSet(simulated)) {
+    if (line.simulated()) {
         SimDesktop desktop;
         QtDesktopShell shell;
         return run(app,
@@ -184,14 +197,14 @@ int main(int argc, char** argv) {
                             desktop.accessibility, desktop.audio, desktop.workspace, desktop.sounds,
                             desktop.notifications, desktop.network, desktop.loginItem,
                             desktop.processes, bundle, paths},
-                   shell, parser.isSet(exitAfterLaunch), false, false);
+                   shell, line.exitAfterLaunch(), false, false);
     }
 
     // One copy per session: a second start hands its request to the first and leaves.
     DbusControlService control;
-    switch (control.claim(parser.isSet(afterRestart))) {
+    switch (control.claim(line.afterRestart())) {
         case DbusControlService::Claim::running: {
-            const QString error = DbusControlService::call(method);
+            const QString error = DbusControlService::call(line.controlMethod());
             if (!error.isEmpty()) {
                 qCCritical(logGeneral).noquote()
                     << "Voxlin is already running but did not answer:" << error;
@@ -207,7 +220,7 @@ int main(int argc, char** argv) {
             break;
     }
 
-    if (QGuiApplication::platformName() != QStringLiteral("xcb")) {
+    if (desktop == DesktopSession::Kind::Wayland) {
         qCCritical(logGeneral).noquote()
             << "Voxlin: this desktop is not X11 (DISPLAY unset or a Wayland session without "
                "XWayland); start it with --simulated-desktop to try it without one.";
@@ -228,5 +241,5 @@ int main(int argc, char** argv) {
                         services.accessibility, services.audio, x11.workspace(), services.sounds,
                         services.notifications, services.network, services.loginItem,
                         services.processes, bundle, paths},
-               shell, parser.isSet(exitAfterLaunch), true, true, &x11.windowList(), &control);
+               shell, line.exitAfterLaunch(), true, true, &x11.windowList(), &control);
 }

@@ -9,7 +9,7 @@
 
 namespace {
 
-void fail(QString* error, const QString& reason) {
+void failWith(QString* error, const QString& reason) {
     if (error) {
         *error = reason;
     }
@@ -78,17 +78,17 @@ LoginItem::Status XdgAutostartItem::status() const {
 
 bool XdgAutostartItem::registerItem(QString* error) {
     if (m_applicationId.isEmpty()) {
-        fail(error, QStringLiteral("the application has no id to name its autostart entry"));
+        failWith(error, QStringLiteral("the application has no id to name its autostart entry"));
         return false;
     }
     const QString exec = execValue(m_executable);
     if (m_executable.isEmpty() || exec.isEmpty()) {
-        fail(error, QStringLiteral("the program's path cannot be written into a desktop entry"));
+        failWith(error, QStringLiteral("the program's path cannot be written into a desktop entry"));
         return false;
     }
     const QString path = entryPath();
     if (!QDir().mkpath(QFileInfo(path).absolutePath())) {
-        fail(error, QStringLiteral("cannot create %1").arg(QFileInfo(path).absolutePath()));
+        failWith(error, QStringLiteral("cannot create %1").arg(QFileInfo(path).absolutePath()));
         return false;
     }
     QString name = m_name;
@@ -104,7 +104,7 @@ bool XdgAutostartItem::registerItem(QString* error) {
                               .arg(stringValue(name), exec, stringValue(m_applicationId));
     QSaveFile file(path);
     if (!file.open(QIODevice::WriteOnly) || file.write(entry.toUtf8()) < 0 || !file.commit()) {
-        fail(error, file.errorString());
+        failWith(error, file.errorString());
         return false;
     }
     return true;
@@ -115,6 +115,6 @@ bool XdgAutostartItem::unregisterItem(QString* error) {
     if (!file.exists() || file.remove()) {
         return true;
     }
-    fail(error, file.errorString());
+    failWith(error, file.errorString());
     return false;
 }
