@@ -2,7 +2,6 @@
 
 #include <QCursor>
 #include <QGuiApplication>
-#include <vector>
 
 #include "X11RawInputThread.h"
 
@@ -17,19 +16,11 @@ bool X11EventMonitor::isWatching() const {
 }
 
 Subscription X11EventMonitor::addGlobalMonitor(EventMask mask, Handler handler) {
-    return add(false, mask, std::move(handler));
+    return m_monitors.add(false, mask, std::move(handler));
 }
 
 Subscription X11EventMonitor::addLocalMonitor(EventMask mask, Handler handler) {
-    return add(true, mask, std::move(handler));
-}
-
-Subscription X11EventMonitor::add(bool local, EventMask mask, Handler handler) {
-    const int id = ++m_nextId;
-    m_entries.push_back(Entry{id, local, mask, std::move(handler)});
-    return Subscription([this, id] {
-        std::erase_if(m_entries, [id](const Entry& entry) { return entry.id == id; });
-    });
+    return m_monitors.add(true, mask, std::move(handler));
 }
 
 bool X11EventMonitor::isForOurWindows(const InputEvent& event) {
@@ -47,20 +38,5 @@ bool X11EventMonitor::isForOurWindows(const InputEvent& event) {
 }
 
 void X11EventMonitor::deliver(const InputEvent& event) {
-    const bool local = isForOurWindows(event);
-    const EventMask bit = eventMaskBit(event.type);
-    std::vector<int> ids;  // handlers may add or remove monitors while we deliver
-    for (const Entry& entry : m_entries) {
-        if (entry.local == local && (entry.mask & bit) != 0) {
-            ids.push_back(entry.id);
-        }
-    }
-    for (const int id : ids) {
-        const auto it = std::find_if(m_entries.begin(), m_entries.end(),
-                                     [id](const Entry& entry) { return entry.id == id; });
-        if (it != m_entries.end()) {
-            Handler handler = it->handler;
-            handler(event);
-        }
-    }
+    m_monitors.deliver(event, isForOurWindows(event));
 }

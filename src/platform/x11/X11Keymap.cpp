@@ -6,43 +6,12 @@
 #undef explicit
 #include <xkbcommon/xkbcommon-x11.h>
 
-#include "platform/InputEvent.h"
-
 namespace {
 
 constexpr uint16_t realModifiers = 0xff;
 // Core event states carry the effective layout in bits 13 and 14.
 constexpr int layoutShift = 13;
 constexpr uint16_t layoutBits = 0x3;
-constexpr int otherKeysBase = 0x100;
-constexpr int functionKeys[] = {KeyCode::F1, KeyCode::F2,  KeyCode::F3,  KeyCode::F4,
-                                KeyCode::F5, KeyCode::F6,  KeyCode::F7,  KeyCode::F8,
-                                KeyCode::F9, KeyCode::F10, KeyCode::F11, KeyCode::F12};
-
-KeyRole roleOfPressedKey(xkb_state* state) {
-    auto active = [state](const char* name) {
-        return xkb_state_mod_name_is_active(state, name, XKB_STATE_MODS_EFFECTIVE) > 0;
-    };
-    if (active(XKB_MOD_NAME_CTRL)) {
-        return KeyRole::Control;
-    }
-    if (active(XKB_MOD_NAME_ALT)) {
-        return KeyRole::Alt;
-    }
-    if (active(XKB_MOD_NAME_LOGO)) {
-        return KeyRole::Super;
-    }
-    if (active(XKB_MOD_NAME_SHIFT)) {
-        return KeyRole::Shift;
-    }
-    if (active(XKB_MOD_NAME_CAPS)) {
-        return KeyRole::CapsLock;
-    }
-    if (active("Mod5") || active("Mod3")) {
-        return KeyRole::Level3;
-    }
-    return KeyRole::None;
-}
 
 }  // namespace
 
@@ -124,25 +93,6 @@ void X11Keymap::computeRoles() {
     m_roleMasks[static_cast<int>(KeyRole::None)] = 0;
 }
 
-std::uint64_t X11Keymap::flagOf(KeyRole role) {
-    switch (role) {
-        case KeyRole::Shift:
-            return ModifierFlag::Shift;
-        case KeyRole::Control:
-            return ModifierFlag::Control;
-        case KeyRole::Alt:
-            return ModifierFlag::Alt;
-        case KeyRole::Super:
-            return ModifierFlag::Super;
-        case KeyRole::CapsLock:
-            return ModifierFlag::CapsLock;
-        case KeyRole::Level3:
-        case KeyRole::None:
-            break;
-    }
-    return 0;
-}
-
 uint16_t X11Keymap::maskOf(KeyRole role) const {
     return m_roleMasks[static_cast<int>(role)];
 }
@@ -152,43 +102,7 @@ int X11Keymap::virtualKeyCode(xcb_keycode_t keycode) const {
     const int count =
         m_keymap ? xkb_keymap_key_get_syms_by_level(m_keymap, keycode, 0, 0, &syms) : 0;
     const xkb_keysym_t sym = count > 0 ? syms[0] : XKB_KEY_NoSymbol;
-    switch (m_roles[keycode]) {
-        case KeyRole::Alt:
-            return sym == XKB_KEY_Alt_R ? KeyCode::RightAlt : KeyCode::Alt;
-        case KeyRole::Control:
-            return sym == XKB_KEY_Control_R ? KeyCode::RightControl : KeyCode::Control;
-        case KeyRole::Shift:
-            return sym == XKB_KEY_Shift_R ? KeyCode::RightShift : KeyCode::Shift;
-        case KeyRole::Super:
-            return KeyCode::Super;
-        case KeyRole::CapsLock:
-            return KeyCode::CapsLock;
-        case KeyRole::Level3:
-        case KeyRole::None:
-            break;
-    }
-    switch (sym) {
-        case XKB_KEY_Return:
-            return KeyCode::Return;
-        case XKB_KEY_KP_Enter:
-            return KeyCode::KeypadEnter;
-        case XKB_KEY_Tab:
-        case XKB_KEY_ISO_Left_Tab:
-            return KeyCode::Tab;
-        case XKB_KEY_BackSpace:
-            return KeyCode::Delete;
-        case XKB_KEY_Escape:
-            return KeyCode::Escape;
-        case XKB_KEY_space:
-            return KeyCode::Space;
-        case XKB_KEY_grave:
-            return KeyCode::Grave;
-        default:
-            if (sym >= XKB_KEY_F1 && sym <= XKB_KEY_F12) {
-                return functionKeys[sym - XKB_KEY_F1];
-            }
-            return otherKeysBase + keycode;
-    }
+    return virtualKeyCodeOf(m_roles[keycode], sym, keycode);
 }
 
 std::uint64_t X11Keymap::flagsOfState(uint16_t state) const {

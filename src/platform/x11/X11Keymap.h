@@ -8,9 +8,7 @@
 #include <cstdint>
 #include <memory>
 
-// What a key does to the modifier state, found by pressing it on a scratch state of the
-// server's keymap, so remaps count (Caps Lock as Control is Control; AltGr is Level3, not Alt).
-enum class KeyRole : std::uint8_t { None, Shift, Control, Alt, Super, Level3, CapsLock };
+#include "platform/XkbKeyRoles.h"
 
 // The server's keymap through xkbcommon: key roles, our virtual key codes, characters and
 // keycodes of key symbols. Reload it when the server reports a keymap change.
@@ -35,7 +33,7 @@ public:
     /// The modifier role of a keycode.
     KeyRole role(xcb_keycode_t keycode) const { return m_roles[keycode]; }
     /// The flag a role adds to an event's modifier flags (none for Level3).
-    static std::uint64_t flagOf(KeyRole role);
+    static std::uint64_t flagOf(KeyRole role) { return modifierFlagOf(role); }
     /// The virtual key code of InputEvent for a keycode.
     int virtualKeyCode(xcb_keycode_t keycode) const;
     /// The modifier flags of a core event state (Caps Lock counts when locked).
