@@ -163,7 +163,8 @@ function(voxlin_reuse_precompiled_headers dir)
       set_property(TARGET ${target} PROPERTY UNITY_BUILD ${VOXLIN_UNITY})
       if(VOXLIN_UNITY)
         # A batch includes its files, so GCC takes their anonymous types for a header's.
-        set_property(TARGET ${target} APPEND PROPERTY COMPILE_OPTIONS -Wno-subobject-linkage)
+        set_property(TARGET ${target} APPEND PROPERTY COMPILE_OPTIONS
+          $<$<COMPILE_LANGUAGE:CXX>:-Wno-subobject-linkage>)
       endif()
     endif()
   endforeach()

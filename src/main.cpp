@@ -21,6 +21,7 @@
 #include "platform/linux/XdgInstalledApplications.h"
 #include "platform/linux/XdgPaths.h"
 #include "platform/sim/SimDesktop.h"
+#include "platform/wayland/WaylandDesktop.h"
 #include "platform/x11/X11Desktop.h"
 #include "platform/x11/X11DesktopShell.h"
 #include "selection/AccessibilityGuide.h"
@@ -221,10 +222,23 @@ int main(int argc, char** argv) {
     }
 
     if (desktop == DesktopSession::Kind::Wayland) {
-        qCCritical(logGeneral).noquote()
-            << "Voxlin: this desktop is not X11 (DISPLAY unset or a Wayland session without "
-               "XWayland); start it with --simulated-desktop to try it without one.";
-        return 1;
+        WaylandDesktop wayland;
+        if (!wayland.isUsable()) {
+            qCCritical(logGeneral).noquote() << "Voxlin:" << wayland.missing() + QLatin1Char('.');
+            return 1;
+        }
+        LinuxServices services(clock, paths, bundle, [&wayland] { return wayland.isUsable(); });
+        QtDesktopShell shell;
+        QObject::connect(&services.wake, &LogindWakeWatcher::didWake, &wayland.workspace(),
+                         &Workspace::didWake);
+        // No pill on screen yet: an ordinary window would take the focus from the text.
+        return run(
+            app,
+            Platform{clock, wayland.events(), wayland.tap(), wayland.keys(), wayland.pasteboard(),
+                     services.accessibility, services.audio, wayland.workspace(), services.sounds,
+                     services.notifications, services.network, services.loginItem,
+                     services.processes, bundle, paths},
+            shell, line.exitAfterLaunch(), true, false, nullptr, &control);
     }
     X11Desktop x11(clock);
     if (!x11.isUsable()) {

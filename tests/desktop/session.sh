@@ -18,11 +18,16 @@
 #   session.sh play DIR FILE      plays an audio file into the virtual microphone, to its end
 #   session.sh stop DIR           stops the session; nothing to stop is not an error
 #
+# SESSION_WAYLAND=1 makes it a Wayland session instead: sway, headless, in place of Xvfb and
+# openbox (env.sh then exports WAYLAND_DISPLAY and SWAYSOCK, and DISPLAY is empty). sway
+# refuses to run as root, so when run as root the whole session and CMD run as the user
+# voxlin-wayland-test, created on first use.
+#
 # Knobs: SESSION_DISPLAY=N picks the display (default: the first free one);
 # SESSION_WM=0 runs no window manager; SESSION_MIC_FILE=FILE feeds that file into the
 # microphone in a loop for the whole session; SESSION_TRAY=1 adds trayer (an XEmbed tray).
 #
-# Packages: xvfb x11-utils openbox dbus-daemon dbus-bin at-spi2-core pulseaudio
+# Packages: sway (for SESSION_WAYLAND=1), xvfb x11-utils openbox dbus-daemon dbus-bin at-spi2-core pulseaudio
 # pulseaudio-utils dunst procps (trayer for SESSION_TRAY=1). It installs nothing.
 set -euo pipefail
 
@@ -79,6 +84,27 @@ start_x() {
         export DISPLAY=":$(tr -dc '0-9' <"$display_file")"
         wait_for 10 xdpyinfo || die "Xvfb does not answer on $DISPLAY"
     fi
+}
+
+wayland_user=voxlin-wayland-test
+
+start_sway() {
+    cat >"$DIR/sway.conf" <<'CONFIG'
+output HEADLESS-1 resolution 1280x800
+default_border none
+focus_on_window_activation focus
+CONFIG
+    WLR_BACKENDS=headless WLR_RENDERER=pixman WLR_LIBINPUT_NO_DEVICES=1 \
+        sway -c "$DIR/sway.conf" >"$DIR/log/sway.log" 2>&1 &
+    record sway $!
+    local socket
+    wait_for 10 compgen -G "$XDG_RUNTIME_DIR/sway-ipc.*.sock" || die "sway did not start (see $DIR/log/sway.log)"
+    for socket in "$XDG_RUNTIME_DIR"/wayland-*; do
+        case "$socket" in *.lock) ;; *) export WAYLAND_DISPLAY=${socket##*/} ;; esac
+    done
+    SWAYSOCK=$(compgen -G "$XDG_RUNTIME_DIR/sway-ipc.*.sock")
+    export SWAYSOCK DISPLAY=
+    wait_for 10 swaymsg -t get_outputs || die "sway does not answer (see $DIR/log/sway.log)"
 }
 
 start_bus() {
@@ -151,8 +177,8 @@ write_env() {
         for name in DISPLAY DBUS_SESSION_BUS_ADDRESS XDG_RUNTIME_DIR XDG_CONFIG_HOME \
             XDG_DATA_HOME XDG_CACHE_HOME PULSE_SERVER GSETTINGS_BACKEND \
             QT_LINUX_ACCESSIBILITY_ALWAYS_ON ACCESSIBILITY_ENABLED VMIC_SINK VMIC_SOURCE \
-            SESSION_DIR TEST_SESSION_TOKEN; do
-            printf 'export %s=%q\n' "$name" "${!name}"
+            SESSION_DIR TEST_SESSION_TOKEN WAYLAND_DISPLAY SWAYSOCK; do
+            printf 'export %s=%q\n' "$name" "${!name:-}"
         done
     } >"$file"
 }
@@ -172,12 +198,18 @@ cmd_start() {
     export VMIC_SINK=vmic_sink VMIC_SOURCE=vmic
     echo "$TEST_SESSION_TOKEN" >"$DIR/token"
     trap 'cmd_stop' EXIT  # a failed start leaves nothing running
-    start_x
+    # sway takes a set SWAYSOCK, even an empty one, for its own socket's path.
+    unset WAYLAND_DISPLAY SWAYSOCK
+    if [ "${SESSION_WAYLAND:-0}" = 1 ]; then
+        start_sway
+    else
+        start_x
+    fi
     start_bus
     start_accessibility
     start_audio
     start_notifications
-    if [ "${SESSION_WM:-1}" != 0 ]; then
+    if [ "${SESSION_WM:-1}" != 0 ] && [ "${SESSION_WAYLAND:-0}" != 1 ]; then
         start_wm
     fi
     if [ "${SESSION_TRAY:-0}" = 1 ]; then
@@ -186,7 +218,7 @@ cmd_start() {
     fi
     trap - EXIT
     write_env
-    echo "session: up on $DISPLAY in $DIR" >&2
+    echo "session: up on ${WAYLAND_DISPLAY:-$DISPLAY} in $DIR" >&2
 }
 
 # True when pid is alive and not a zombie.
@@ -243,6 +275,12 @@ cmd_check() {
 
 cmd_run() {
     [ $# -ge 1 ] || die "run needs a command"
+    if [ "${SESSION_WAYLAND:-0}" = 1 ] && [ "$(id -u)" = 0 ]; then
+        id "$wayland_user" >/dev/null 2>&1 ||
+            useradd --create-home --shell /bin/sh "$wayland_user" || die "cannot create $wayland_user"
+        # runuser keeps the environment but HOME and the user's names; it passes on TERM.
+        exec runuser -u "$wayland_user" -- "$0" run "$@"
+    fi
     DIR=$(mktemp -d /tmp/vxs.XXXXXX)
     local status=0
     (cmd_start) || {

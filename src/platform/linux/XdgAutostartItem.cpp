@@ -83,7 +83,8 @@ bool XdgAutostartItem::registerItem(QString* error) {
     }
     const QString exec = execValue(m_executable);
     if (m_executable.isEmpty() || exec.isEmpty()) {
-        failWith(error, QStringLiteral("the program's path cannot be written into a desktop entry"));
+        failWith(error,
+                 QStringLiteral("the program's path cannot be written into a desktop entry"));
         return false;
     }
     const QString path = entryPath();

@@ -1,8 +1,8 @@
 #include "X11ApplicationIdentity.h"
 
-#include "DesktopEntryIndex.h"
 #include "X11Connection.h"
 #include "X11FocusedWindow.h"
+#include "platform/linux/DesktopEntryIndex.h"
 
 namespace {
 

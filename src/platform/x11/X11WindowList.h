@@ -1,8 +1,8 @@
 #pragma once
 
-#include "DesktopEntryIndex.h"
 #include "X11Connection.h"
 #include "platform/WindowList.h"
+#include "platform/linux/DesktopEntryIndex.h"
 
 // The managed top-level windows from _NET_CLIENT_LIST_STACKING, or the root's children when
 // no window manager runs. A window is on screen when it is viewable (mapped, and so are its

@@ -9,24 +9,7 @@
 #include "X11ApplicationIdentity.h"
 #include "X11FocusedWindow.h"
 
-namespace {
-
-// Cocoa-style desktop coordinates: y grows upward from the bottom of the primary screen.
-double flipY(double y) {
-    const QScreen* primary = QGuiApplication::primaryScreen();
-    const QRect reference = primary ? primary->geometry() : QRect();
-    return reference.y() + reference.height() - y;
-}
-
-}  // namespace
-
-X11Workspace::X11Workspace(QObject* parent) : Workspace(parent) {
-    connect(qGuiApp, &QGuiApplication::applicationStateChanged, this,
-            [this](Qt::ApplicationState state) {
-                if (state == Qt::ApplicationActive) {
-                    emit becameActive();
-                }
-            });
+X11Workspace::X11Workspace(QObject* parent) : QtWorkspace(parent) {
     if (!m_events.isValid() || !m_queries.isValid()) {
         return;
     }
@@ -110,35 +93,6 @@ std::optional<RunningApplication> X11Workspace::frontmostApplication() const {
     return application;
 }
 
-RunningApplication X11Workspace::currentApplication() const {
-    RunningApplication self;
-    self.bundleIdentifier = QGuiApplication::desktopFileName();
-    if (self.bundleIdentifier.isEmpty()) {
-        self.bundleIdentifier = QCoreApplication::applicationName();
-    }
-    self.processIdentifier = QCoreApplication::applicationPid();
-    self.localizedName = QGuiApplication::applicationDisplayName();
-    return self;
-}
-
-bool X11Workspace::openSettingsPane(SettingsPane) {
-    return false;
-}
-
-QList<QRectF> X11Workspace::screenFrames() const {
-    QList<QScreen*> screens = QGuiApplication::screens();
-    QScreen* primary = QGuiApplication::primaryScreen();
-    if (primary && screens.removeOne(primary)) {
-        screens.prepend(primary);
-    }
-    QList<QRectF> frames;
-    for (const QScreen* screen : screens) {
-        const QRect g = screen->geometry();
-        frames.append(QRectF(g.x(), flipY(g.y() + g.height()), g.width(), g.height()));
-    }
-    return frames;
-}
-
 QList<QRectF> X11Workspace::visibleFrames() const {
     QList<QRectF> frames = screenFrames();
     // A window manager that died leaves its last work area behind.
@@ -163,9 +117,4 @@ QList<QRectF> X11Workspace::visibleFrames() const {
         }
     }
     return frames;
-}
-
-QPointF X11Workspace::mouseLocation() const {
-    const QPoint position = QCursor::pos();
-    return {double(position.x()), flipY(position.y())};
 }

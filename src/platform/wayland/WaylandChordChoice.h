@@ -1,0 +1,20 @@
+#pragma once
+
+#include <QString>
+#include <optional>
+
+#include "platform/KeySynthesizer.h"
+
+// The keys of a paste or copy chord fit for an application, chosen by its Wayland app id.
+struct WaylandChord {
+    bool shift = false;
+    /// The key besides Control (and Shift): an xkb key symbol.
+    unsigned key = 0;
+};
+
+// Ctrl+V and Ctrl+C in general; Ctrl+Shift+V and Ctrl+Shift+C in terminal emulators, where
+// Ctrl+C would interrupt the running program.
+class WaylandChordChoice {
+public:
+    static WaylandChord choose(KeySynthesizer::Chord chord, const QString& appId);
+};

@@ -1,0 +1,63 @@
+#include "WaylandDesktop.h"
+
+#include <QStringList>
+
+#include "EvdevEventMonitor.h"
+#include "WaylandConnection.h"
+#include "WaylandKeySynthesizer.h"
+#include "WaylandKeystrokeTap.h"
+#include "WaylandPasteboard.h"
+#include "WaylandToplevels.h"
+#include "WaylandWorkspace.h"
+
+WaylandDesktop::WaylandDesktop()
+    : m_connection(std::make_unique<WaylandConnection>()),
+      m_toplevels(std::make_unique<WaylandToplevels>(*m_connection)),
+      m_events(std::make_unique<EvdevEventMonitor>()),
+      m_tap(std::make_unique<WaylandKeystrokeTap>()),
+      m_keys(std::make_unique<WaylandKeySynthesizer>(
+          *m_connection, [toplevels = m_toplevels.get()] { return toplevels->activeAppId(); })),
+      m_pasteboard(std::make_unique<WaylandPasteboard>(*m_connection)),
+      m_workspace(std::make_unique<WaylandWorkspace>(*m_toplevels)) {
+    m_events->watchDevices();
+}
+
+WaylandDesktop::~WaylandDesktop() = default;
+
+bool WaylandDesktop::isUsable() const {
+    return m_connection->isConnected() && m_pasteboard->isUsable() && m_keys->isUsable();
+}
+
+QString WaylandDesktop::missing() const {
+    if (!m_connection->isConnected()) {
+        return QStringLiteral("could not reach the Wayland compositor");
+    }
+    QStringList lacking;
+    if (!m_pasteboard->isUsable()) {
+        lacking << QStringLiteral("data-control (the clipboard)");
+    }
+    if (!m_keys->isUsable()) {
+        lacking << QStringLiteral("virtual-keyboard (the paste chord)");
+    }
+    return QStringLiteral("this compositor does not offer %1").arg(lacking.join(" or "));
+}
+
+EventMonitor& WaylandDesktop::events() {
+    return *m_events;
+}
+
+KeystrokeTap& WaylandDesktop::tap() {
+    return *m_tap;
+}
+
+KeySynthesizer& WaylandDesktop::keys() {
+    return *m_keys;
+}
+
+Pasteboard& WaylandDesktop::pasteboard() {
+    return *m_pasteboard;
+}
+
+Workspace& WaylandDesktop::workspace() {
+    return *m_workspace;
+}

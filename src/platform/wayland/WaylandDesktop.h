@@ -1,0 +1,48 @@
+#pragma once
+
+#include <memory>
+
+class EventMonitor;
+class EvdevEventMonitor;
+class KeySynthesizer;
+class KeystrokeTap;
+class Pasteboard;
+class WaylandConnection;
+class WaylandKeySynthesizer;
+class WaylandKeystrokeTap;
+class WaylandPasteboard;
+class WaylandToplevels;
+class WaylandWorkspace;
+class Workspace;
+
+// The Wayland backend's keyboard, clipboard and workspace services over one connection of our
+// own: hold keys from the evdev devices this user may read, the clipboard through data-control,
+// chords through a virtual keyboard, the frontmost application from the compositor's window
+// list. Create it on the main thread after the QGuiApplication.
+class WaylandDesktop {
+public:
+    WaylandDesktop();
+    ~WaylandDesktop();
+    WaylandDesktop(const WaylandDesktop&) = delete;
+    WaylandDesktop& operator=(const WaylandDesktop&) = delete;
+
+    /// True when the compositor lets us set the clipboard and post the paste chord.
+    bool isUsable() const;
+    /// What the compositor lacks, for the one line the program says before it stops.
+    QString missing() const;
+
+    EventMonitor& events();
+    KeystrokeTap& tap();
+    KeySynthesizer& keys();
+    Pasteboard& pasteboard();
+    Workspace& workspace();
+
+private:
+    std::unique_ptr<WaylandConnection> m_connection;
+    std::unique_ptr<WaylandToplevels> m_toplevels;
+    std::unique_ptr<EvdevEventMonitor> m_events;
+    std::unique_ptr<WaylandKeystrokeTap> m_tap;
+    std::unique_ptr<WaylandKeySynthesizer> m_keys;
+    std::unique_ptr<WaylandPasteboard> m_pasteboard;
+    std::unique_ptr<WaylandWorkspace> m_workspace;
+};
