@@ -22,6 +22,7 @@
 #include "platform/linux/XdgPaths.h"
 #include "platform/sim/SimDesktop.h"
 #include "platform/wayland/WaylandDesktop.h"
+#include "platform/wayland/WaylandWorkspace.h"
 #include "platform/x11/X11Desktop.h"
 #include "platform/x11/X11DesktopShell.h"
 #include "selection/AccessibilityGuide.h"
@@ -228,6 +229,8 @@ int main(int argc, char** argv) {
             return 1;
         }
         LinuxServices services(clock, paths, bundle, [&wayland] { return wayland.isUsable(); });
+        wayland.workspace().setActiveApplication(
+            [&services] { return services.accessibility.activeApplication(); });
         QtDesktopShell shell;
         QObject::connect(&services.wake, &LogindWakeWatcher::didWake, &wayland.workspace(),
                          &Workspace::didWake);

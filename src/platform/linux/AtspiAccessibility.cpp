@@ -8,7 +8,9 @@
 
 #include "AtspiAppState.h"
 #include "AtspiElement.h"
+#include "AtspiError.h"
 #include "AtspiReader.h"
+#include "AtspiRef.h"
 #include "AtspiReleaseQueue.h"
 #include "AtspiThread.h"
 #include "AtspiTree.h"
@@ -134,6 +136,30 @@ std::optional<AXValue> AtspiAccessibility::call(const AXElement& element, Read r
         return std::nullopt;
     }
     return std::move(*result);
+}
+
+std::optional<std::pair<qint64, QString>> AtspiAccessibility::activeApplication() {
+    constexpr int timeoutMs = 500;
+    auto result = std::make_shared<std::optional<std::pair<qint64, QString>>>();
+    const bool inTime = m_thread->run(
+        [result, ownPid = m_ownPid, connected = m_thread.get()] {
+            if (!connected->isConnected()) {
+                return;
+            }
+            atspi_set_timeout(timeoutMs, timeoutMs);
+            AtspiRef<AtspiAccessible> application(AtspiTree::activeApplication(ownPid));
+            AtspiError error;
+            const guint pid =
+                application ? atspi_accessible_get_process_id(application.get(), error.out()) : 0;
+            if (!application || error.failed() || pid == 0) {
+                return;
+            }
+            gchar* name = atspi_accessible_get_name(application.get(), nullptr);
+            *result = std::pair<qint64, QString>(qint64(pid), QString::fromUtf8(name));
+            g_free(name);
+        },
+        timeoutMs / 1000.0);
+    return inTime ? *result : std::nullopt;
 }
 
 void AtspiAccessibility::probe(const std::shared_ptr<AtspiAppState>& app) {

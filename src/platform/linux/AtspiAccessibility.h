@@ -47,6 +47,10 @@ public:
 
     /// True once connected to the accessibility bus (false when it could not be reached).
     bool isConnected() const;
+    /// The process and the name of the application whose window is active, other than this
+    /// one; none when no application says so within half a second. For desktops that tell
+    /// clients no more than a window's app id.
+    std::optional<std::pair<qint64, QString>> activeApplication();
 
 private:
     using Read = std::function<std::optional<AXValue>(const AtspiReader&, const AtspiElement&)>;

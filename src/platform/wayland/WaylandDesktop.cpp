@@ -1,5 +1,9 @@
 #include "WaylandDesktop.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+
+#include <QFile>
 #include <QStringList>
 
 #include "EvdevEventMonitor.h"
@@ -9,6 +13,7 @@
 #include "WaylandPasteboard.h"
 #include "WaylandToplevels.h"
 #include "WaylandWorkspace.h"
+#include "platform/Log.h"
 
 WaylandDesktop::WaylandDesktop()
     : m_connection(std::make_unique<WaylandConnection>()),
@@ -20,6 +25,26 @@ WaylandDesktop::WaylandDesktop()
       m_pasteboard(std::make_unique<WaylandPasteboard>(*m_connection)),
       m_workspace(std::make_unique<WaylandWorkspace>(*m_toplevels)) {
     m_events->watchDevices();
+    readExtraEventSources();
+}
+
+void WaylandDesktop::readExtraEventSources() {
+    // Recorded or relayed key events, for machines whose keyboards are not ours to read (a
+    // test session, a remote seat): VOXLIN_INPUT_EVENTS lists named pipes of evdev records.
+    const QString sources = qEnvironmentVariable("VOXLIN_INPUT_EVENTS");
+    for (const QString& path : sources.split(QLatin1Char(':'), Qt::SkipEmptyParts)) {
+        struct stat status {};
+        if (::stat(QFile::encodeName(path).constData(), &status) != 0 ||
+            !S_ISFIFO(status.st_mode)) {
+            qCWarning(logKeys) << "not a named pipe:" << path;
+            continue;
+        }
+        // Holding the pipe open for writing too keeps it from ending between writers.
+        const int fd = ::open(QFile::encodeName(path).constData(), O_RDWR | O_NONBLOCK | O_CLOEXEC);
+        if (fd >= 0) {
+            m_events->addDevice(fd, path);
+        }
+    }
 }
 
 WaylandDesktop::~WaylandDesktop() = default;
@@ -58,6 +83,6 @@ Pasteboard& WaylandDesktop::pasteboard() {
     return *m_pasteboard;
 }
 
-Workspace& WaylandDesktop::workspace() {
+WaylandWorkspace& WaylandDesktop::workspace() {
     return *m_workspace;
 }

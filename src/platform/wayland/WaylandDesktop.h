@@ -13,7 +13,6 @@ class WaylandKeystrokeTap;
 class WaylandPasteboard;
 class WaylandToplevels;
 class WaylandWorkspace;
-class Workspace;
 
 // The Wayland backend's keyboard, clipboard and workspace services over one connection of our
 // own: hold keys from the evdev devices this user may read, the clipboard through data-control,
@@ -35,9 +34,11 @@ public:
     KeystrokeTap& tap();
     KeySynthesizer& keys();
     Pasteboard& pasteboard();
-    Workspace& workspace();
+    WaylandWorkspace& workspace();
 
 private:
+    void readExtraEventSources();
+
     std::unique_ptr<WaylandConnection> m_connection;
     std::unique_ptr<WaylandToplevels> m_toplevels;
     std::unique_ptr<EvdevEventMonitor> m_events;

@@ -2,15 +2,25 @@
 
 #include "platform/KeystrokeTap.h"
 
-// Wayland lets no client take the keyboard from the focused one, short of root: keys typed
-// during a recording reach the application directly, nothing is caught and nothing needs to be
-// typed back. The tap therefore never installs.
+// Wayland lets no client take keys from the focused one, short of root: keys typed during a
+// recording reach the application directly, and nothing has to be typed back. The tap installs
+// and lets every key through.
 class WaylandKeystrokeTap : public KeystrokeTap {
 public:
-    bool install(Handler) override { return false; }
-    bool isInstalled() const override { return false; }
-    bool setEnabled(bool) override { return false; }
-    bool isEnabled() const override { return false; }
+    bool install(Handler) override {
+        m_installed = true;
+        return true;
+    }
+    bool isInstalled() const override { return m_installed; }
+    bool setEnabled(bool enabled) override {
+        m_enabled = enabled;
+        return true;
+    }
+    bool isEnabled() const override { return m_enabled; }
     void passToDesktop(const InputEvent&) override {}
     void passToApplication(const InputEvent&) override {}
+
+private:
+    bool m_installed = false;
+    bool m_enabled = false;
 };
