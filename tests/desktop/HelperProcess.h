@@ -22,6 +22,8 @@ public:
     /// How many lines start with the prefix.
     qsizetype count(const QString& prefix) const;
     qint64 pid() const { return m_process.processId(); }
+    /// Writes to the program's standard input.
+    void write(const QByteArray& data) { m_process.write(data); }
 
 private:
     QProcess m_process;

@@ -142,7 +142,8 @@ private slots:
         QVERIFY(focus(QStringLiteral("foot")));
         // The user's own clipboard, in a type of its own, must come back byte for byte.
         const QString own = QStringLiteral("<i>the user's own</i>");
-        run(QStringLiteral("wl-copy"), {QStringLiteral("--type"), QStringLiteral("text/html"), own});
+        run(QStringLiteral("wl-copy"),
+            {QStringLiteral("--type"), QStringLiteral("text/html"), own});
         stack.scriptTranscription(QStringLiteral("echo bound in sway"));
         stack.scriptRewrite(QStringLiteral("echo bound in sway."));
 
@@ -173,6 +174,42 @@ private slots:
         QCOMPARE(spoken, QString());
         QTRY_COMPARE_WITH_TIMEOUT(editorText(), QStringLiteral("Words from a hold, on Wayland."),
                                   wait);
+    }
+
+    // The focused application sees the user's Alt as well: alone, its release would open the
+    // menu bar, which would then take the pasted text.
+    void altReleasedAfterADictationOpensNoMenu() {
+        HelperProcess* window = apps.startHelper(
+            QStringLiteral("env"), {QStringLiteral("QT_QPA_PLATFORM=wayland"),
+                                    QStringLiteral(VOXLIN_MENUWINDOW), QStringLiteral("Menu")});
+        QVERIFY(!window->waitForLine(QStringLiteral("ready")).isEmpty());
+        QVERIFY(focus(QStringLiteral("menuwindow")));
+        HelperProcess* user = apps.startHelper(QStringLiteral(VOXLIN_VKEYBOARD), {});
+        QVERIFY(!user->waitForLine(QStringLiteral("ready")).isEmpty());
+        const auto userKey = [user](const QByteArray& command) {
+            const qsizetype answers = user->count(QStringLiteral("ok"));
+            user->write(command + '\n');
+            return QTest::qWaitFor([&] { return user->count(QStringLiteral("ok")) > answers; },
+                                   wait);
+        };
+        // The window does open its menu bar on a lone Alt.
+        QVERIFY(userKey("down Alt_L") && userKey("up Alt_L"));
+        QVERIFY(!window->waitForLine(QStringLiteral("menu")).isEmpty());
+        QVERIFY(userKey("down Escape") && userKey("up Escape"));
+
+        const qsizetype menus = window->count(QStringLiteral("menu"));
+        stack.scriptTranscription(QStringLiteral("Past the menu bar"));
+        stack.scriptRewrite(QStringLiteral("Past the menu bar."));
+        QVERIFY(userKey("down Alt_L"));
+        QVERIFY(key(KEY_LEFTALT, true));
+        const QString spoken = speak();
+        QVERIFY(key(KEY_LEFTALT, false));
+        QVERIFY(userKey("up Alt_L"));
+        QCOMPARE(spoken, QString());
+        const QString landed = QStringLiteral("text ") +
+                               QString::fromLatin1(QByteArray("Past the menu bar.").toBase64());
+        QVERIFY2(!window->waitForLine(landed, wait).isEmpty(), qPrintable(applicationLog()));
+        QCOMPARE(window->count(QStringLiteral("menu")), menus);
     }
 
     void holdingCtrlOverASelectionRewritesItInPlace() {

@@ -3,6 +3,8 @@
 #include <fcntl.h>
 #include <sys/stat.h>
 
+#include <xkbcommon/xkbcommon-keysyms.h>
+
 #include <QFile>
 #include <QStringList>
 
@@ -19,7 +21,11 @@ WaylandDesktop::WaylandDesktop()
     : m_connection(std::make_unique<WaylandConnection>()),
       m_toplevels(std::make_unique<WaylandToplevels>(*m_connection)),
       m_events(std::make_unique<EvdevEventMonitor>()),
-      m_tap(std::make_unique<WaylandKeystrokeTap>()),
+      // A lone Shift: it does nothing in any application.
+      m_tap(std::make_unique<WaylandKeystrokeTap>([this] {
+          m_keys->postKey(XKB_KEY_Shift_L, true);
+          m_keys->postKey(XKB_KEY_Shift_L, false);
+      })),
       m_keys(std::make_unique<WaylandKeySynthesizer>(
           *m_connection, [toplevels = m_toplevels.get()] { return toplevels->activeAppId(); })),
       m_pasteboard(std::make_unique<WaylandPasteboard>(*m_connection)),

@@ -7,7 +7,6 @@
 
 #include <QElapsedTimer>
 #include <cstring>
-#include <memory>
 
 #include "WaylandChordChoice.h"
 #include "WaylandConnection.h"
@@ -18,22 +17,15 @@ namespace {
 
 // Evdev key codes are xkb key codes less 8.
 constexpr uint32_t evdevOffset = 8;
-constexpr uint32_t keyReleased = 0;
-constexpr uint32_t keyPressed = 1;
-
-struct XkbFree {
-    void operator()(xkb_context* context) const { xkb_context_unref(context); }
-    void operator()(xkb_keymap* keymap) const { xkb_keymap_unref(keymap); }
-};
 
 // The first key code whose first level in the first layout is the symbol; 0 if none.
-uint32_t keycodeOf(xkb_keymap* keymap, xkb_keysym_t wanted) {
+xkb_keycode_t keycodeOf(xkb_keymap* keymap, xkb_keysym_t wanted) {
     for (xkb_keycode_t code = xkb_keymap_min_keycode(keymap);
          code <= xkb_keymap_max_keycode(keymap); ++code) {
         const xkb_keysym_t* symbols = nullptr;
         if (xkb_keymap_key_get_syms_by_level(keymap, code, 0, 0, &symbols) > 0 &&
             symbols[0] == wanted) {
-            return code - evdevOffset;
+            return code;
         }
     }
     return 0;
@@ -51,7 +43,10 @@ uint32_t milliseconds() {
 
 WaylandKeySynthesizer::WaylandKeySynthesizer(WaylandConnection& connection,
                                              std::function<QString()> focusedAppId)
-    : m_connection(connection), m_focusedAppId(std::move(focusedAppId)) {
+    : m_connection(connection),
+      m_focusedAppId(std::move(focusedAppId)),
+      m_keymap(nullptr, &xkb_keymap_unref),
+      m_state(nullptr, &xkb_state_unref) {
     if (!connection.virtualKeyboards() || !connection.seat()) {
         return;
     }
@@ -72,25 +67,20 @@ WaylandKeySynthesizer::~WaylandKeySynthesizer() {
 }
 
 bool WaylandKeySynthesizer::uploadKeymap() {
-    // A plain US keymap: it only has to name Control, Shift, V and C, whatever the user's
-    // layout, and applications read our keys through it.
-    std::unique_ptr<xkb_context, XkbFree> context(xkb_context_new(XKB_CONTEXT_NO_FLAGS));
+    // A plain US keymap: it only has to name the keys we post, whatever the user's layout, and
+    // applications read our keys through it.
+    xkb_context* context = xkb_context_new(XKB_CONTEXT_NO_FLAGS);
     const xkb_rule_names names{"evdev", "pc105", "us", "", ""};
-    std::unique_ptr<xkb_keymap, XkbFree> keymap(
-        context ? xkb_keymap_new_from_names(context.get(), &names, XKB_KEYMAP_COMPILE_NO_FLAGS)
-                : nullptr);
-    if (!keymap) {
+    m_keymap.reset(context ? xkb_keymap_new_from_names(context, &names, XKB_KEYMAP_COMPILE_NO_FLAGS)
+                           : nullptr);
+    xkb_context_unref(context);
+    if (!m_keymap) {
         return false;
     }
-    m_control = keycodeOf(keymap.get(), XKB_KEY_Control_L);
-    m_shift = keycodeOf(keymap.get(), XKB_KEY_Shift_L);
-    m_v = keycodeOf(keymap.get(), XKB_KEY_v);
-    m_c = keycodeOf(keymap.get(), XKB_KEY_c);
-    m_controlMask = 1u << xkb_keymap_mod_get_index(keymap.get(), XKB_MOD_NAME_CTRL);
-    m_shiftMask = 1u << xkb_keymap_mod_get_index(keymap.get(), XKB_MOD_NAME_SHIFT);
+    m_state.reset(xkb_state_new(m_keymap.get()));
     std::unique_ptr<char, decltype(&std::free)> text(
-        xkb_keymap_get_as_string(keymap.get(), XKB_KEYMAP_FORMAT_TEXT_V1), &std::free);
-    if (!text || !m_control || !m_shift || !m_v || !m_c) {
+        xkb_keymap_get_as_string(m_keymap.get(), XKB_KEYMAP_FORMAT_TEXT_V1), &std::free);
+    if (!m_state || !text) {
         return false;
     }
     const size_t size = std::strlen(text.get()) + 1;
@@ -111,9 +101,30 @@ bool WaylandKeySynthesizer::uploadKeymap() {
     return written;
 }
 
-void WaylandKeySynthesizer::key(uint32_t keycode, bool down) {
-    zwp_virtual_keyboard_v1_key(m_keyboard, milliseconds(), keycode,
-                                down ? keyPressed : keyReleased);
+bool WaylandKeySynthesizer::key(unsigned keysym, bool down) {
+    const xkb_keycode_t code = keycodeOf(m_keymap.get(), keysym);
+    if (!code) {
+        return false;
+    }
+    zwp_virtual_keyboard_v1_key(
+        m_keyboard, milliseconds(), code - evdevOffset,
+        down ? WL_KEYBOARD_KEY_STATE_PRESSED : WL_KEYBOARD_KEY_STATE_RELEASED);
+    // The modifiers go with every key, as a real keyboard's do.
+    xkb_state_update_key(m_state.get(), code, down ? XKB_KEY_DOWN : XKB_KEY_UP);
+    zwp_virtual_keyboard_v1_modifiers(
+        m_keyboard, xkb_state_serialize_mods(m_state.get(), XKB_STATE_MODS_DEPRESSED),
+        xkb_state_serialize_mods(m_state.get(), XKB_STATE_MODS_LATCHED),
+        xkb_state_serialize_mods(m_state.get(), XKB_STATE_MODS_LOCKED),
+        xkb_state_serialize_layout(m_state.get(), XKB_STATE_LAYOUT_EFFECTIVE));
+    return true;
+}
+
+bool WaylandKeySynthesizer::postKey(unsigned keysym, bool down) {
+    if (!m_keyboard || !key(keysym, down)) {
+        return false;
+    }
+    m_connection.flush();
+    return wl_display_get_error(m_connection.display()) == 0;
 }
 
 bool WaylandKeySynthesizer::postChord(Chord chord) {
@@ -121,20 +132,16 @@ bool WaylandKeySynthesizer::postChord(Chord chord) {
         return false;
     }
     const WaylandChord keys = WaylandChordChoice::choose(chord, m_focusedAppId());
-    const uint32_t letter = keys.key == XKB_KEY_v ? m_v : m_c;
-    const uint32_t mods = m_controlMask | (keys.shift ? m_shiftMask : 0);
-    key(m_control, true);
+    key(XKB_KEY_Control_L, true);
     if (keys.shift) {
-        key(m_shift, true);
+        key(XKB_KEY_Shift_L, true);
     }
-    zwp_virtual_keyboard_v1_modifiers(m_keyboard, mods, 0, 0, 0);
-    key(letter, true);
-    key(letter, false);
+    key(keys.key, true);
+    key(keys.key, false);
     if (keys.shift) {
-        key(m_shift, false);
+        key(XKB_KEY_Shift_L, false);
     }
-    key(m_control, false);
-    zwp_virtual_keyboard_v1_modifiers(m_keyboard, 0, 0, 0, 0);
+    key(XKB_KEY_Control_L, false);
     m_connection.flush();
     return wl_display_get_error(m_connection.display()) == 0;
 }

@@ -3,20 +3,22 @@
 #include <QString>
 #include <cstdint>
 #include <functional>
+#include <memory>
 
 #include "platform/KeySynthesizer.h"
 
 class WaylandConnection;
+struct xkb_keymap;
+struct xkb_state;
 struct zwp_virtual_keyboard_v1;
 
-// Posts paste and copy chords through a virtual keyboard of our own (wlroots compositors).
-// Its keymap is uploaded once at start, long before the first chord: a keyboard's first key
-// may otherwise arrive before the compositor has taken its keymap. The keyboard has modifiers
-// of its own, so a modifier the user holds is not part of the chord the application sees.
-// Main thread.
+// Posts keys through a virtual keyboard of our own (wlroots compositors). Its keymap is
+// uploaded once at start, long before the first key: a keyboard's first key may otherwise
+// arrive before the compositor has taken its keymap. The keyboard has modifiers of its own, so
+// a modifier the user holds is not part of the chord the application sees. Main thread.
 class WaylandKeySynthesizer : public KeySynthesizer {
 public:
-    /// focusedAppId names the application that will receive the chord.
+    /// focusedAppId names the application that will receive a chord.
     WaylandKeySynthesizer(WaylandConnection& connection, std::function<QString()> focusedAppId);
     ~WaylandKeySynthesizer() override;
     WaylandKeySynthesizer(const WaylandKeySynthesizer&) = delete;
@@ -25,19 +27,17 @@ public:
     /// True when the compositor gave us a virtual keyboard and took its keymap.
     bool isUsable() const { return m_keyboard != nullptr; }
     bool postChord(Chord chord) override;
+    /// Presses or releases the key of an xkb key symbol of a US layout, modifiers included;
+    /// false when there is no such key. Goes out at once.
+    bool postKey(unsigned keysym, bool down);
 
 private:
     bool uploadKeymap();
-    void key(uint32_t keycode, bool down);
+    bool key(unsigned keysym, bool down);
 
     WaylandConnection& m_connection;
     std::function<QString()> m_focusedAppId;
     zwp_virtual_keyboard_v1* m_keyboard = nullptr;
-    // Evdev codes in our keymap, and its modifier masks.
-    uint32_t m_control = 0;
-    uint32_t m_shift = 0;
-    uint32_t m_v = 0;
-    uint32_t m_c = 0;
-    uint32_t m_controlMask = 0;
-    uint32_t m_shiftMask = 0;
+    std::unique_ptr<xkb_keymap, void (*)(xkb_keymap*)> m_keymap;
+    std::unique_ptr<xkb_state, void (*)(xkb_state*)> m_state;
 };
