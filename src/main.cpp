@@ -228,7 +228,10 @@ int main(int argc, char** argv) {
             qCCritical(logGeneral).noquote() << "Voxlin:" << wayland.missing() + QLatin1Char('.');
             return 1;
         }
-        LinuxServices services(clock, paths, bundle, [&wayland] { return wayland.isUsable(); });
+        LinuxServices services(
+            clock, paths, bundle,
+            [&wayland] { return wayland.isUsable() && wayland.seesKeyboard(); },
+            wayland.keyboardAdvice());
         wayland.workspace().setActiveApplication(
             [&services] { return services.accessibility.activeApplication(); });
         QtDesktopShell shell;

@@ -16,6 +16,9 @@ public:
     virtual bool isProcessTrusted() const = 0;
     /// The same answer; when false the desktop may show its own request.
     virtual bool isProcessTrustedWithPrompt() = 0;
+    /// What the access allows and how the user gives it, where the desktop has its own way
+    /// (a group to join, a key to bind); empty where its settings have a switch for it.
+    virtual QString accessAdvice() const { return {}; }
     /// The element of the application with the given process id.
     virtual AXElement applicationElement(qint64 pid) = 0;
     /// The desktop-wide element, a fallback for "AXFocusedUIElement".

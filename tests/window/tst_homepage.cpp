@@ -257,6 +257,12 @@ private slots:
         QCOMPARE(tiles.at(3).toMap().value("text").toString(),
                  "Select your text and hold Ctrl. It's tidied up right where it is.");
     }
+
+    void aDesktopsOwnWayToGiveAccessReplacesTheSettingsWords() {
+        Fixture f;
+        f.desktop.accessibility.advice = QStringLiteral("Join the input group.");
+        QCOMPARE(f.page.accessibilitySubtitle(), QStringLiteral("Join the input group."));
+    }
 };
 
 QTEST_GUILESS_MAIN(HomePageTest)

@@ -38,8 +38,9 @@ std::shared_ptr<const AtspiElement> asAtspi(const AXElement& element) {
 
 }  // namespace
 
-AtspiAccessibility::AtspiAccessibility(std::function<bool()> trusted)
+AtspiAccessibility::AtspiAccessibility(std::function<bool()> trusted, QString advice)
     : m_trusted(std::move(trusted)),
+      m_advice(std::move(advice)),
       m_ownPid(QCoreApplication::applicationPid()),
       m_systemWide(std::make_shared<AtspiAppState>()),
       m_releases(std::make_shared<AtspiReleaseQueue>()),

@@ -21,13 +21,15 @@ class AtspiAccessibility : public Accessibility {
 public:
     /// trusted tells whether the keyboard can be watched and keys posted (the input backend
     /// knows). Switches the session's accessibility bus on.
-    explicit AtspiAccessibility(std::function<bool()> trusted);
+    /// advice: how the user gives the input backend its access (see accessAdvice).
+    explicit AtspiAccessibility(std::function<bool()> trusted, QString advice = {});
     ~AtspiAccessibility() override;
 
     /// The input backend's answer; never prompts.
     bool isProcessTrusted() const override;
     /// The same answer: the desktop has no request to show.
     bool isProcessTrustedWithPrompt() override;
+    QString accessAdvice() const override { return m_advice; }
     /// An element for the application of this process, looked up at its first use.
     AXElement applicationElement(qint64 pid) override;
     /// An element whose "AXFocusedUIElement" is the focus of the active application.
@@ -59,6 +61,7 @@ private:
     std::shared_ptr<AtspiAppState> stateFor(qint64 pid);
 
     std::function<bool()> m_trusted;
+    QString m_advice;
     A11yBusSwitch m_switch;
     qint64 m_ownPid;
     QHash<qint64, std::weak_ptr<AtspiAppState>> m_applications;

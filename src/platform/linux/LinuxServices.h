@@ -23,7 +23,7 @@ public:
     /// inputTrusted answers whether the keyboard can be watched and keys posted; the display
     /// backend knows. The application id and executable come from the bundle.
     LinuxServices(Clock& clock, const Paths& paths, const BundleInfo& bundle,
-                  std::function<bool()> inputTrusted);
+                  std::function<bool()> inputTrusted, QString accessAdvice = {});
 
     QtAudioInput audio;
     QtSoundPlayer sounds;

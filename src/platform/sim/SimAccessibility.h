@@ -12,6 +12,7 @@ public:
     SimAccessibility();
 
     bool isProcessTrusted() const override { return trusted; }
+    QString accessAdvice() const override { return advice; }
     bool isProcessTrustedWithPrompt() override;
     AXElement applicationElement(qint64 pid) override;
     AXElement systemWideElement() override { return m_systemWide; }
@@ -33,6 +34,7 @@ public:
     std::shared_ptr<SimAXNode> systemWide() const { return m_systemWide; }
 
     bool trusted = true;
+    QString advice;
     int promptCount = 0;
     /// "attribute" of every read, in order.
     QStringList reads;

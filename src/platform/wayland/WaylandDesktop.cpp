@@ -59,6 +59,40 @@ bool WaylandDesktop::isUsable() const {
     return m_connection->isConnected() && m_pasteboard->isUsable() && m_keys->isUsable();
 }
 
+bool WaylandDesktop::seesKeyboard() {
+    if (m_events->deviceCount() == 0 && EvdevEventMonitor::canReadKeyboards()) {
+        m_events->watchDevices();  // access came while we run (a new device's rights)
+    }
+    return m_events->deviceCount() > 0;
+}
+
+QString WaylandDesktop::keyboardAdvice() const {
+    const QString binding = QStringLiteral(
+        "Or bind a key of your desktop to \"voxlin --toggle\" and press it to start and to "
+        "stop.");
+    if (m_events->deviceCount() > 0) {
+        return {};
+    }
+    switch (EvdevEventMonitor::inputGroup()) {
+        case EvdevDevices::InputGroup::Member:
+            return {};
+        case EvdevDevices::InputGroup::NextLogin:
+            return QStringLiteral(
+                       "You are in the input group from your next login: log out and "
+                       "in again, and Voxlin sees Alt and Ctrl. ") +
+                   binding;
+        case EvdevDevices::InputGroup::NotMember:
+            return QStringLiteral(
+                       "Lets Voxlin see Alt and Ctrl while you hold them. Run \"sudo usermod -aG "
+                       "input $USER\", then log in again: every program you run can then read "
+                       "the keyboards. ") +
+                   binding;
+        case EvdevDevices::InputGroup::Missing:
+            break;
+    }
+    return QStringLiteral("This system does not let Voxlin see the keyboard. ") + binding;
+}
+
 QString WaylandDesktop::missing() const {
     if (!m_connection->isConnected()) {
         return QStringLiteral("could not reach the Wayland compositor");

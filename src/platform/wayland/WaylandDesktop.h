@@ -27,6 +27,10 @@ public:
 
     /// True when the compositor lets us set the clipboard and post the paste chord.
     bool isUsable() const;
+    /// True when holds can be seen: some keyboard is read, or could be (then it is).
+    bool seesKeyboard();
+    /// How the user lets us see the keyboard, for the set-up card; empty when we do.
+    QString keyboardAdvice() const;
     /// What the compositor lacks, for the one line the program says before it stops.
     QString missing() const;
 

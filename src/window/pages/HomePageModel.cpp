@@ -79,6 +79,10 @@ QString HomePageModel::subtitle() const {
 }
 
 QString HomePageModel::accessibilitySubtitle() const {
+    const QString advice = m_accessibility.accessAdvice();
+    if (!advice.isEmpty()) {
+        return advice;
+    }
     return worded(
         "Lets Voxlin notice Option and Control, read the text you select and type for you.");
 }
