@@ -20,8 +20,7 @@ PortalRequest::PortalRequest(const QDBusConnection& bus, const QString& method, 
 PortalRequest::~PortalRequest() {
     if (!m_answered && !m_path.isEmpty()) {
         // Takes down the dialog of a question nobody waits for any more.
-        m_bus.send(QDBusMessage::createMethodCall(service(), m_path, requestInterface,
-                                                  QStringLiteral("Close")));
+        close(m_bus, m_path, requestInterface);
     }
     forget();
 }
@@ -56,6 +55,15 @@ QString PortalRequest::handlePath(const QDBusConnection& bus, const QString& fol
 QString PortalRequest::objectPath(const QVariant& value) {
     return value.canConvert<QDBusObjectPath>() ? value.value<QDBusObjectPath>().path()
                                                : value.toString();
+}
+
+void PortalRequest::close(const QDBusConnection& bus, const QString& path,
+                          const QString& interface) {
+    QDBusMessage message =
+        QDBusMessage::createMethodCall(service(), path, interface, QStringLiteral("Close"));
+    // A portal that is gone has nothing of ours to close: starting it for that is no use.
+    message.setAutoStartService(false);
+    bus.send(message);
 }
 
 bool PortalRequest::listen(const QString& path) {

@@ -35,6 +35,8 @@ public:
                               const QString& token);
     /// An object path in a portal's results: Debian's portal sends session handles as strings.
     static QString objectPath(const QVariant& value);
+    /// Calls Close on a request or session object, not waiting for the answer.
+    static void close(const QDBusConnection& bus, const QString& path, const QString& interface);
 
     ~PortalRequest() override;
 

@@ -1,6 +1,5 @@
 #include "PortalSession.h"
 
-#include <QDBusMessage>
 #include <QDBusObjectPath>
 
 #include "PortalRequest.h"
@@ -54,9 +53,7 @@ void PortalSession::close() {
         return;
     }
     unsubscribe();
-    m_bus.send(QDBusMessage::createMethodCall(PortalRequest::service(), m_path,
-                                              PortalRequest::sessionInterface(),
-                                              QStringLiteral("Close")));
+    PortalRequest::close(m_bus, m_path, PortalRequest::sessionInterface());
     m_path.clear();
 }
 
