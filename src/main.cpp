@@ -21,6 +21,7 @@
 #include "platform/linux/XdgInstalledApplications.h"
 #include "platform/linux/XdgPaths.h"
 #include "platform/sim/SimDesktop.h"
+#include "platform/wayland/PortalGlobalShortcuts.h"
 #include "platform/wayland/WaylandDesktop.h"
 #include "platform/wayland/WaylandWorkspace.h"
 #include "platform/x11/X11Desktop.h"
@@ -223,7 +224,7 @@ int main(int argc, char** argv) {
     }
 
     if (desktop == DesktopSession::Kind::Wayland) {
-        WaylandDesktop wayland;
+        WaylandDesktop wayland(paths.configHome() + QStringLiteral("/Voxlin"));
         if (!wayland.isUsable()) {
             qCCritical(logGeneral).noquote() << "Voxlin:" << wayland.missing() + QLatin1Char('.');
             return 1;
@@ -237,6 +238,11 @@ int main(int argc, char** argv) {
         QtDesktopShell shell;
         QObject::connect(&services.wake, &LogindWakeWatcher::didWake, &wayland.workspace(),
                          &Workspace::didWake);
+        // The portal's shortcut asks for what a key bound to the control object asks for.
+        QObject::connect(&wayland.shortcuts(), &PortalGlobalShortcuts::pressed, &control,
+                         &DbusControlService::startRequested);
+        QObject::connect(&wayland.shortcuts(), &PortalGlobalShortcuts::released, &control,
+                         &DbusControlService::stopRequested);
         // No pill on screen yet: an ordinary window would take the focus from the text.
         return run(
             app,

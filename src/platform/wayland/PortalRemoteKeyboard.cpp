@@ -100,21 +100,16 @@ bool PortalRemoteKeyboard::postChord(Chord chord) {
     if (!isReady()) {
         return false;
     }
-    const WaylandChord keys = WaylandChordChoice::choose(chord, m_focusedAppId());
-    key(XKB_KEY_Control_L, true);
-    if (keys.shift) {
-        key(XKB_KEY_Shift_L, true);
+    for (const auto& [keysym, down] : WaylandChordChoice::strokes(chord, m_focusedAppId())) {
+        postKey(keysym, down);
     }
-    key(keys.key, true);
-    key(keys.key, false);
-    if (keys.shift) {
-        key(XKB_KEY_Shift_L, false);
-    }
-    key(XKB_KEY_Control_L, false);
     return true;
 }
 
-void PortalRemoteKeyboard::key(unsigned keysym, bool down) {
+bool PortalRemoteKeyboard::postKey(unsigned keysym, bool down) {
+    if (!isReady()) {
+        return false;
+    }
     QDBusMessage message =
         QDBusMessage::createMethodCall(PortalRequest::service(), PortalRequest::desktopPath(),
                                        remoteDesktop, QStringLiteral("NotifyKeyboardKeysym"));
@@ -129,4 +124,5 @@ void PortalRemoteKeyboard::key(unsigned keysym, bool down) {
                 << "the desktop portal refused a key:" << call->error().name();
         }
     });
+    return true;
 }

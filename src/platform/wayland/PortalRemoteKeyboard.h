@@ -39,6 +39,8 @@ public:
     bool isReady() const { return state() == State::granted; }
     /// False while no session is started.
     bool postChord(Chord chord) override;
+    /// Presses or releases the key of an xkb key symbol; false while no session is started.
+    bool postKey(unsigned keysym, bool down);
 
 signals:
     void stateChanged(PortalAccess::State state);
@@ -50,7 +52,6 @@ private:
     void selectDevices();
     void start();
     void started(const QVariantMap& results);
-    void key(unsigned keysym, bool down);
 
     PortalTokenStore& m_tokens;
     std::function<QString()> m_focusedAppId;

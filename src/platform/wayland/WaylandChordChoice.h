@@ -1,7 +1,8 @@
 #pragma once
 
 #include <QString>
-#include <optional>
+#include <utility>
+#include <vector>
 
 #include "platform/KeySynthesizer.h"
 
@@ -17,4 +18,7 @@ struct WaylandChord {
 class WaylandChordChoice {
 public:
     static WaylandChord choose(KeySynthesizer::Chord chord, const QString& appId);
+    /// The chord's key symbols in the order they go down (true) and up (false).
+    static std::vector<std::pair<unsigned, bool>> strokes(KeySynthesizer::Chord chord,
+                                                          const QString& appId);
 };

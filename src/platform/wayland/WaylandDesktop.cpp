@@ -5,10 +5,14 @@
 
 #include <xkbcommon/xkbcommon-keysyms.h>
 
+#include <QDBusConnection>
 #include <QFile>
 #include <QStringList>
 
 #include "EvdevEventMonitor.h"
+#include "PortalGlobalShortcuts.h"
+#include "PortalRemoteKeyboard.h"
+#include "PortalTokenFile.h"
 #include "WaylandConnection.h"
 #include "WaylandKeySynthesizer.h"
 #include "WaylandKeystrokeTap.h"
@@ -17,21 +21,44 @@
 #include "WaylandWorkspace.h"
 #include "platform/Log.h"
 
-WaylandDesktop::WaylandDesktop()
+WaylandDesktop::WaylandDesktop(const QString& configFolder)
     : m_connection(std::make_unique<WaylandConnection>()),
       m_toplevels(std::make_unique<WaylandToplevels>(*m_connection)),
       m_events(std::make_unique<EvdevEventMonitor>()),
-      // A lone Shift: it does nothing in any application.
-      m_tap(std::make_unique<WaylandKeystrokeTap>([this] {
-          m_keys->postKey(XKB_KEY_Shift_L, true);
-          m_keys->postKey(XKB_KEY_Shift_L, false);
-      })),
+      m_tap(std::make_unique<WaylandKeystrokeTap>([this] { sendOtherKey(); })),
       m_keys(std::make_unique<WaylandKeySynthesizer>(
           *m_connection, [toplevels = m_toplevels.get()] { return toplevels->activeAppId(); })),
+      m_tokens(std::make_unique<PortalTokenFile>(configFolder +
+                                                 QStringLiteral("/remote-desktop-token"))),
+      m_portalKeys(std::make_unique<PortalRemoteKeyboard>(
+          QDBusConnection::sessionBus(), *m_tokens,
+          [toplevels = m_toplevels.get()] { return toplevels->activeAppId(); })),
+      m_shortcuts(std::make_unique<PortalGlobalShortcuts>(QDBusConnection::sessionBus())),
       m_pasteboard(std::make_unique<WaylandPasteboard>(*m_connection)),
       m_workspace(std::make_unique<WaylandWorkspace>(*m_toplevels)) {
     m_events->watchDevices();
     readExtraEventSources();
+    // What the portal offers is learnt later; asking for what it lacks costs nothing.
+    m_plan = WaylandInputChoice::choose({m_keys->isUsable(), m_events->deviceCount() > 0,
+                                         /*remoteDesktopPortal=*/true,
+                                         /*globalShortcutsPortal=*/true});
+    if (m_plan.chord == ChordMechanism::remoteDesktopPortal) {
+        m_portalKeys->requestAccess();
+    }
+    if (m_plan.hold == HoldMechanism::portalShortcut) {
+        m_shortcuts->bind();
+    }
+}
+
+void WaylandDesktop::sendOtherKey() {
+    // A lone Shift: it does nothing in any application.
+    for (const bool down : {true, false}) {
+        if (m_plan.chord == ChordMechanism::virtualKeyboard) {
+            m_keys->postKey(XKB_KEY_Shift_L, down);
+        } else {
+            m_portalKeys->postKey(XKB_KEY_Shift_L, down);
+        }
+    }
 }
 
 void WaylandDesktop::readExtraEventSources() {
@@ -56,14 +83,14 @@ void WaylandDesktop::readExtraEventSources() {
 WaylandDesktop::~WaylandDesktop() = default;
 
 bool WaylandDesktop::isUsable() const {
-    return m_connection->isConnected() && m_pasteboard->isUsable() && m_keys->isUsable();
+    return m_connection->isConnected() && m_pasteboard->isUsable();
 }
 
 bool WaylandDesktop::seesKeyboard() {
     if (m_events->deviceCount() == 0 && EvdevEventMonitor::canReadKeyboards()) {
         m_events->watchDevices();  // access came while we run (a new device's rights)
     }
-    return m_events->deviceCount() > 0;
+    return m_events->deviceCount() > 0 || m_shortcuts->state() == PortalAccess::State::granted;
 }
 
 QString WaylandDesktop::keyboardAdvice() const {
@@ -97,14 +124,9 @@ QString WaylandDesktop::missing() const {
     if (!m_connection->isConnected()) {
         return QStringLiteral("could not reach the Wayland compositor");
     }
-    QStringList lacking;
-    if (!m_pasteboard->isUsable()) {
-        lacking << QStringLiteral("data-control (the clipboard)");
-    }
-    if (!m_keys->isUsable()) {
-        lacking << QStringLiteral("virtual-keyboard (the paste chord)");
-    }
-    return QStringLiteral("this compositor does not offer %1").arg(lacking.join(" or "));
+    return QStringLiteral(
+        "this compositor lets no background program use the clipboard "
+        "(the data-control protocol)");
 }
 
 EventMonitor& WaylandDesktop::events() {
@@ -116,7 +138,14 @@ KeystrokeTap& WaylandDesktop::tap() {
 }
 
 KeySynthesizer& WaylandDesktop::keys() {
-    return *m_keys;
+    if (m_plan.chord == ChordMechanism::virtualKeyboard) {
+        return *m_keys;
+    }
+    return *m_portalKeys;
+}
+
+PortalGlobalShortcuts& WaylandDesktop::shortcuts() {
+    return *m_shortcuts;
 }
 
 Pasteboard& WaylandDesktop::pasteboard() {

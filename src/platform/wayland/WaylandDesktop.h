@@ -1,12 +1,18 @@
 #pragma once
 
+#include <QString>
 #include <memory>
+
+#include "WaylandInputChoice.h"
 
 class EventMonitor;
 class EvdevEventMonitor;
 class KeySynthesizer;
 class KeystrokeTap;
 class Pasteboard;
+class PortalGlobalShortcuts;
+class PortalRemoteKeyboard;
+class PortalTokenFile;
 class WaylandConnection;
 class WaylandKeySynthesizer;
 class WaylandKeystrokeTap;
@@ -15,20 +21,27 @@ class WaylandToplevels;
 class WaylandWorkspace;
 
 // The Wayland backend's keyboard, clipboard and workspace services over one connection of our
-// own: hold keys from the evdev devices this user may read, the clipboard through data-control,
-// chords through a virtual keyboard, the frontmost application from the compositor's window
+// own: hold keys from the evdev devices this user may read, else from the desktop portal's
+// global shortcuts; the clipboard through data-control; chords through a virtual keyboard,
+// else the portal's remote desktop; the frontmost application from the compositor's window
 // list. Create it on the main thread after the QGuiApplication.
 class WaylandDesktop {
 public:
-    WaylandDesktop();
+    /// configFolder keeps the portal's consent where the portal can restore it.
+    explicit WaylandDesktop(const QString& configFolder);
     ~WaylandDesktop();
     WaylandDesktop(const WaylandDesktop&) = delete;
     WaylandDesktop& operator=(const WaylandDesktop&) = delete;
 
     /// True when the compositor lets us set the clipboard and post the paste chord.
     bool isUsable() const;
-    /// True when holds can be seen: some keyboard is read, or could be (then it is).
+    /// True when holds can be seen: some keyboard is read, or could be (then it is), or the
+    /// portal's shortcut is bound.
     bool seesKeyboard();
+    /// The mechanisms in use.
+    WaylandInputPlan plan() const { return m_plan; }
+    /// The portal's hold shortcut: pressed starts a dictation, released ends it.
+    PortalGlobalShortcuts& shortcuts();
     /// How the user lets us see the keyboard, for the set-up card; empty when we do.
     QString keyboardAdvice() const;
     /// What the compositor lacks, for the one line the program says before it stops.
@@ -42,12 +55,17 @@ public:
 
 private:
     void readExtraEventSources();
+    void sendOtherKey();
 
     std::unique_ptr<WaylandConnection> m_connection;
     std::unique_ptr<WaylandToplevels> m_toplevels;
     std::unique_ptr<EvdevEventMonitor> m_events;
     std::unique_ptr<WaylandKeystrokeTap> m_tap;
     std::unique_ptr<WaylandKeySynthesizer> m_keys;
+    std::unique_ptr<PortalTokenFile> m_tokens;
+    std::unique_ptr<PortalRemoteKeyboard> m_portalKeys;
+    std::unique_ptr<PortalGlobalShortcuts> m_shortcuts;
+    WaylandInputPlan m_plan;
     std::unique_ptr<WaylandPasteboard> m_pasteboard;
     std::unique_ptr<WaylandWorkspace> m_workspace;
 };

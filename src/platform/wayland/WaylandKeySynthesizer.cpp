@@ -131,17 +131,9 @@ bool WaylandKeySynthesizer::postChord(Chord chord) {
     if (!m_keyboard) {
         return false;
     }
-    const WaylandChord keys = WaylandChordChoice::choose(chord, m_focusedAppId());
-    key(XKB_KEY_Control_L, true);
-    if (keys.shift) {
-        key(XKB_KEY_Shift_L, true);
+    for (const auto& [keysym, down] : WaylandChordChoice::strokes(chord, m_focusedAppId())) {
+        key(keysym, down);
     }
-    key(keys.key, true);
-    key(keys.key, false);
-    if (keys.shift) {
-        key(XKB_KEY_Shift_L, false);
-    }
-    key(XKB_KEY_Control_L, false);
     m_connection.flush();
     return wl_display_get_error(m_connection.display()) == 0;
 }
