@@ -19,7 +19,7 @@ AppDelegate::AppDelegate(Platform platform, Settings& settings, AppDelegateParts
       m_settings(settings),
       m_parts(parts),
       m_hotkey(platform.clock, platform.events, platform.workspace, settings),
-      m_insertions(parts.inserter),
+      m_insertions(parts.inserter, platform.workspace),
       m_recordingStarted(platform.clock.now()),
       m_retry(platform, settings, parts) {
     connect(&m_hotkey, &HotkeyMonitor::modifiersHeldChanged, this, [this](bool held) {

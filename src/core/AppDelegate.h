@@ -135,11 +135,12 @@ private:
     };
     void finishRecording(bool promptMode);
     void reportEmpty(const Recording& recording);
-    /// serial: the recording's number, which decides whether the pipeline still owns the pill.
+    /// serial: the recording's number, which decides whether the pipeline still owns the pill;
+    /// target: the window focused when the hold ended, the only one the text may go to.
     QCoro::Task<> runPipeline(Recording recording, QString typed, bool promptMode,
-                              DictationSettings snapshot, quint64 serial);
+                              DictationSettings snapshot, quint64 serial, InsertionTarget target);
     void saveForLater(const Recording& recording, bool promptMode, const QString& typed,
-                      const Error& error, quint64 serial);
+                      const Error& error, quint64 serial, const InsertionTarget& target);
     bool ownsPill(quint64 serial) const;
     void hidePill(quint64 serial);
     void showPipelineMessage(quint64 serial, const QString& message);

@@ -1,5 +1,6 @@
 // The tray item and the main menu: the icon, the menu commands, reopening and restarting.
 #include "AppDelegate.h"
+#include "TextInserter.h"
 #include "platform/BundleInfo.h"
 #include "platform/Pasteboard.h"
 #include "platform/ProcessLauncher.h"
@@ -79,8 +80,7 @@ void AppDelegate::copyLast() {
     if (!m_lastTranscript) {
         return;
     }
-    m_platform.pasteboard.clearContents();
-    m_platform.pasteboard.setString(*m_lastTranscript);
+    m_parts.inserter.copy(*m_lastTranscript);
 }
 
 void AppDelegate::restart() {

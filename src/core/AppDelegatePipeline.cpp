@@ -8,8 +8,10 @@
 #include "RewriteMode.h"
 #include "TextInserter.h"
 #include "platform/Clock.h"
+#include "platform/DesktopWording.h"
 #include "platform/Log.h"
 #include "platform/UserNotifications.h"
+#include "platform/Workspace.h"
 #include "ports/MainWindowPort.h"
 #include "ports/OverlayPort.h"
 #include "ports/StatusMenuPort.h"
@@ -53,13 +55,16 @@ void AppDelegate::finishRecording(bool promptMode) {
     ++m_pipelines;
     updateState();
     QString typed = std::exchange(m_typedWhileRecording, QString());
+    // Where the text goes: the window in front as the hold ends, not where the focus is later.
+    InsertionTarget target = InsertionTarget::current(m_platform.workspace);
     DictationSettings snapshot{m_settings.languageCode(), m_settings.keywords(),
                                m_settings.cleanupModel(),
                                promptMode || m_settings.cleanupEnabled()};
     // The task starts on the next turn, so the hotkey is free again before any of its work.
     m_platform.clock.post(this, [this, recording = *recording, typed = std::move(typed), promptMode,
-                                 snapshot = std::move(snapshot), serial = m_recordingSerial] {
-        runPipeline(recording, typed, promptMode, snapshot, serial);
+                                 snapshot = std::move(snapshot), serial = m_recordingSerial,
+                                 target = std::move(target)] {
+        runPipeline(recording, typed, promptMode, snapshot, serial, target);
     });
 }
 
@@ -86,7 +91,8 @@ void AppDelegate::reportEmpty(const Recording& recording) {
 }
 
 QCoro::Task<> AppDelegate::runPipeline(Recording recording, QString typed, bool promptMode,
-                                       DictationSettings snapshot, quint64 serial) {
+                                       DictationSettings snapshot, quint64 serial,
+                                       InsertionTarget target) {
     QPointer<AppDelegate> self(this);
     const auto finished = qScopeGuard([self] {
         if (self) {
@@ -101,7 +107,7 @@ QCoro::Task<> AppDelegate::runPipeline(Recording recording, QString typed, bool 
         co_return;
     }
     if (!transcript) {
-        saveForLater(recording, promptMode, typed, transcript.error(), serial);
+        saveForLater(recording, promptMode, typed, transcript.error(), serial, target);
         co_return;
     }
     QFile::remove(recording.path);
@@ -114,7 +120,7 @@ QCoro::Task<> AppDelegate::runPipeline(Recording recording, QString typed, bool 
     if (text.isEmpty()) {
         hidePill(serial);
         if (!typed.isEmpty()) {
-            m_insertions.insert(typed);
+            m_insertions.insert(typed, {}, target);
         }
         co_return;
     }
@@ -156,11 +162,20 @@ QCoro::Task<> AppDelegate::runPipeline(Recording recording, QString typed, bool 
                                                  : QStringLiteral("Inserted unpolished. ")) +
                                      rewriteError->description)
             : std::nullopt;
-    m_insertions.insert(combined, [self, promptMode, serial, rewriteNote](bool pasted) {
+    using Delivery = InsertionGate::Delivery;
+    const auto delivered = [self, promptMode, serial, rewriteNote](Delivery delivery) {
         if (!self) {
             return;
         }
-        if (!pasted) {
+        if (delivery == Delivery::copied) {
+            // The focus moved on: typing into whatever is in front now could run a command.
+            self->showPipelineMessage(
+                serial, DesktopWording::adapt(
+                            promptMode ? QStringLiteral("Prompt copied. Paste it with ⌘V.")
+                                       : QStringLiteral("Text copied. Paste it with ⌘V.")));
+            return;
+        }
+        if (delivery == Delivery::failed) {
             // Never a silent loss: the text is still the last one, for the menu's copy.
             self->showPipelineMessage(serial, QStringLiteral("Couldn't paste the text. Copy it "
                                                              "with “Copy last transcription” "
@@ -171,13 +186,14 @@ QCoro::Task<> AppDelegate::runPipeline(Recording recording, QString typed, bool 
         if (rewriteNote) {
             self->showPipelineMessage(serial, *rewriteNote);
         }
-    });
+    };
+    m_insertions.insert(combined, delivered, target);
 }
 
 void AppDelegate::saveForLater(const Recording& recording, bool promptMode, const QString& typed,
-                               const Error& error, quint64 serial) {
+                               const Error& error, quint64 serial, const InsertionTarget& target) {
     if (!typed.isEmpty()) {
-        m_insertions.insert(typed);
+        m_insertions.insert(typed, {}, target);
     }
     const bool saved = m_retry.recordings().save(recording.path, promptMode);
     const auto waiting = m_retry.recordings().all().size();

@@ -2,11 +2,12 @@
 
 #include "TextInserter.h"
 
-InsertionGate::InsertionGate(TextInserter& inserter, QObject* parent)
-    : QObject(parent), m_inserter(inserter) {}
+InsertionGate::InsertionGate(TextInserter& inserter, const Workspace& workspace, QObject* parent)
+    : QObject(parent), m_inserter(inserter), m_workspace(workspace) {}
 
-void InsertionGate::insert(const QString& text, std::function<void(bool)> done) {
-    m_waiting.push_back({text, std::move(done)});
+void InsertionGate::insert(const QString& text, std::function<void(Delivery)> done,
+                           std::optional<InsertionTarget> target) {
+    m_waiting.push_back({text, std::move(done), std::move(target)});
     flush();
 }
 
@@ -29,9 +30,14 @@ void InsertionGate::flush() {
     while (isOpen() && !m_waiting.empty()) {
         Waiting next = std::move(m_waiting.front());
         m_waiting.pop_front();
-        const bool pasted = m_inserter.insert(next.text);
+        Delivery delivery = Delivery::copied;
+        if (next.target && !next.target->isStillFocused(InsertionTarget::current(m_workspace))) {
+            m_inserter.copy(next.text);
+        } else {
+            delivery = m_inserter.insert(next.text) ? Delivery::pasted : Delivery::failed;
+        }
         if (next.done) {
-            next.done(pasted);
+            next.done(delivery);
         }
     }
     m_flushing = false;

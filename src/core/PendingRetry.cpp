@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "RewriteMode.h"
+#include "TextInserter.h"
 #include "platform/Clock.h"
 #include "platform/DesktopWording.h"
 #include "platform/NetworkPath.h"
@@ -159,8 +160,7 @@ QCoro::Task<> PendingRetry::transcribe(QList<PendingRecordings::Item> items, QSt
         }
         const QString joined = results.join(QStringLiteral("\n\n"));
         emit transcribed(joined);
-        m_platform.pasteboard.clearContents();
-        m_platform.pasteboard.setString(joined);
+        m_parts.inserter.copy(joined);
         const QString phrase = results.size() == 1 ? QStringLiteral("A saved dictation")
                                                    : QString::number(results.size()) +
                                                          QStringLiteral(" saved dictations");

@@ -52,15 +52,19 @@ bool TextInserter::press(KeySynthesizer::Chord chord) {
     return m_keys.postChord(chord);
 }
 
+bool TextInserter::copy(const QString& text) {
+    m_pasteboard.clearContents();
+    return m_pasteboard.writeItems({PasteboardItem{{
+        {PasteboardType::plainText, text.toUtf8()},
+        {PasteboardType::transient, transientValue},
+    }}});
+}
+
 bool TextInserter::insert(const QString& text) {
     m_restores.remove_if([](const Restore& r) { return !r.timer || !r.timer->isValid(); });
     QList<PasteboardItem> saved = takeSaved();
 
-    m_pasteboard.clearContents();
-    const bool written = m_pasteboard.writeItems({PasteboardItem{{
-        {PasteboardType::plainText, text.toUtf8()},
-        {PasteboardType::transient, transientValue},
-    }}});
+    const bool written = copy(text);
     const long count = m_pasteboard.changeCount();
     const bool pressed = press(KeySynthesizer::Chord::Paste);
 

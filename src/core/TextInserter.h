@@ -33,6 +33,9 @@ public:
     /// paste. A failure records "text insertion failed" with its reason; a text that went on
     /// the clipboard but could not be pasted stays there.
     bool insert(const QString& text);
+    /// Puts the text on the clipboard for the user to paste, marked for clipboard managers as
+    /// one not to keep, like a pasted text; false when the clipboard did not take it.
+    bool copy(const QString& text);
     /// Posts the paste or copy chord, marked as ours; false when it could not be posted.
     bool press(KeySynthesizer::Chord chord);
 

@@ -16,6 +16,9 @@ public:
 
     /// The application with the input focus, if any.
     virtual std::optional<RunningApplication> frontmostApplication() const = 0;
+    /// An id of the top-level window with the input focus, the same for as long as it lives;
+    /// none when the desktop does not say.
+    virtual std::optional<quint64> focusedWindow() const { return std::nullopt; }
     /// This program's own identity.
     virtual RunningApplication currentApplication() const = 0;
     enum class SettingsPane { Microphone, Accessibility };

@@ -38,14 +38,6 @@ TextCleaner::Mode modeFor(bool promptMode) {
     return promptMode ? TextCleaner::Mode::prompt : TextCleaner::Mode::cleanup;
 }
 
-bool isSameApplication(const std::optional<RunningApplication>& a,
-                       const std::optional<RunningApplication>& b) {
-    if (!a || !b) {
-        return !a && !b;
-    }
-    return a->processIdentifier == b->processIdentifier;
-}
-
 }  // namespace
 
 SelectionPolisher::SelectionPolisher(Platform platform, OverlayController& overlay,
@@ -58,7 +50,6 @@ SelectionPolisher::SelectionPolisher(Platform platform, OverlayController& overl
       }),
       m_clock(platform.clock),
       m_workspace(platform.workspace),
-      m_pasteboard(platform.pasteboard),
       m_overlay(overlay),
       m_inserter(inserter),
       m_selectedText(platform.accessibility, platform.workspace, platform.pasteboard, platform.keys,
@@ -69,7 +60,7 @@ bool SelectionPolisher::start(bool promptMode) {
         return false;  // a second press while busy is ignored, its mode too
     }
     m_promptMode = promptMode;
-    m_front = m_workspace.frontmostApplication();
+    m_front = InsertionTarget::current(m_workspace);
     const CancelToken job;
     m_job = job;
     run(job);
@@ -176,7 +167,7 @@ void SelectionPolisher::showPill(bool promptMode) {
 
 void SelectionPolisher::deliver(const QString& text, bool promptMode) {
     emit polished(text);
-    if (isSameApplication(m_workspace.frontmostApplication(), m_front)) {
+    if (m_front.isStillFocused(InsertionTarget::current(m_workspace))) {
         m_overlay.hide(0);
         emit soundWanted(QStringLiteral("Pop"));
         m_inserter.insert(text);  // pasted over the selection; the application's undo restores it
@@ -184,8 +175,7 @@ void SelectionPolisher::deliver(const QString& text, bool promptMode) {
     }
     // Typing into whatever is in front now would hit the wrong application: the answer
     // stays on the clipboard for the user to paste.
-    m_pasteboard.clearContents();
-    m_pasteboard.setString(text);
+    m_inserter.copy(text);
     m_overlay.showMessage(DesktopWording::adapt(
         promptMode ? QStringLiteral("Prompt copied. Paste it with ⌘V.")
                    : QStringLiteral("Polished text copied. Paste it with ⌘V.")));

@@ -7,6 +7,7 @@
 #include <optional>
 
 #include "SelectedText.h"
+#include "core/InsertionTarget.h"
 #include "core/ports/PolisherPort.h"
 #include "platform/CancelToken.h"
 #include "platform/Platform.h"
@@ -62,7 +63,6 @@ private:
 
     Clock& m_clock;
     Workspace& m_workspace;
-    Pasteboard& m_pasteboard;
     OverlayController& m_overlay;
     TextInserter& m_inserter;
     SelectedText m_selectedText;
@@ -71,5 +71,6 @@ private:
     std::optional<CancelToken> m_request;
     bool m_pillShown = false;
     // The application in front when the polish started: the answer is typed only into it.
-    std::optional<RunningApplication> m_front;
+    // Where the selection was: the answer goes there only.
+    InsertionTarget m_front;
 };

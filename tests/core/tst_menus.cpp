@@ -137,8 +137,10 @@ private slots:
         QVERIFY(f.item("copyLast").isEnabled());
         f.desktop.pasteboard.setString("something else");
         f.item("copyLast").trigger();
-        QCOMPARE(f.desktop.pasteboard.string(), "Dear hello there");
-        QCOMPARE(f.desktop.pasteboard.items().size(), 1);
+        // Marked like a pasted dictation, so clipboard histories do not keep it.
+        QCOMPARE(f.desktop.pasteboard.items(),
+                 (QList<PasteboardItem>{{{{PasteboardType::plainText, "Dear hello there"},
+                                          {PasteboardType::transient, "secret"}}}}));
     }
 
     void restartRelaunchesThroughTheShellAndQuits_data() {

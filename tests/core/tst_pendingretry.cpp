@@ -198,8 +198,10 @@ private slots:
         }
         script(f, transcripts);
         f.launch();
+        // Kept out of clipboard histories, like a pasted dictation.
         QCOMPARE(f.desktop.pasteboard.items(),
-                 (QList<PasteboardItem>{{{{PasteboardType::plainText, clipboard.toUtf8()}}}}));
+                 (QList<PasteboardItem>{{{{PasteboardType::plainText, clipboard.toUtf8()},
+                                          {PasteboardType::transient, "secret"}}}}));
         f.desktop.advance(1);  // it stays there
         QCOMPARE(f.desktop.pasteboard.string(), std::optional<QString>(clipboard));
         QCOMPARE(f.controller.lastTranscript(), std::optional<QString>(clipboard));

@@ -178,6 +178,67 @@ private slots:
         QCOMPARE(f.desktop.pasteboard.string(), std::optional<QString>("kept for the user"));
     }
 
+    // The text goes to the window in front as the hold ends, or to none: switched away while
+    // it was on its way (to a terminal, where its newline would run a command), it waits on
+    // the clipboard instead.
+    void aTextGoesOnlyToTheWindowWhereTheHoldEnded_data() {
+        QTest::addColumn<bool>("sameWindow");
+        QTest::addColumn<bool>("windowsNamed");
+        QTest::addColumn<bool>("promptMode");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("still there") << true << true << false << QString();
+        QTest::newRow("another window")
+            << false << true << false << "Text copied. Paste it with Ctrl+V.";
+        QTest::newRow("another application, windows unnamed")
+            << false << false << false << "Text copied. Paste it with Ctrl+V.";
+        QTest::newRow("prompt") << false << true << true << "Prompt copied. Paste it with Ctrl+V.";
+    }
+    void aTextGoesOnlyToTheWindowWhereTheHoldEnded() {
+        QFETCH(bool, sameWindow);
+        QFETCH(bool, windowsNamed);
+        QFETCH(bool, promptMode);
+        QFETCH(QString, message);
+        ControllerFixture f;
+        f.defaults.setValue("cleanupEnabled", false);
+        f.launch();
+        f.desktop.pasteboard.setString("the user's own");
+        if (windowsNamed) {
+            f.desktop.workspace.focusedWindowId = 1;
+        }
+        f.answer("ls\nrm -r notes");
+        if (promptMode) {
+            f.answer("ls\nrm -r notes");
+        }
+        f.startDictation(promptMode);
+        f.speak(1.0);
+        f.release();
+        if (!sameWindow) {
+            if (windowsNamed) {
+                f.desktop.workspace.focusedWindowId = 2;
+            } else {
+                f.desktop.workspace.activate({"org.example.Terminal", 4242, "Terminal"});
+            }
+        }
+        f.desktop.clock.runPosted();
+        f.desktop.advance(1);
+
+        QCOMPARE(f.controller.lastTranscript(), std::optional<QString>("ls\nrm -r notes"));
+        if (sameWindow) {
+            QCOMPARE(f.desktop.focusedText, QString("ls\nrm -r notes"));
+            QCOMPARE(f.desktop.pasteboard.string(), std::optional<QString>("the user's own"));
+            QCOMPARE(f.messages(), QStringList());
+            return;
+        }
+        QCOMPARE(f.desktop.focusedText, QString());
+        QCOMPARE(f.messages(), QStringList{message});
+        // Left for the user, and kept out of clipboard histories like a pasted text.
+        const QList<PasteboardItem> items = f.desktop.pasteboard.items();
+        QCOMPARE(items.size(), 1);
+        QCOMPARE(items.first().representations,
+                 (QList<QPair<QString, QByteArray>>{{PasteboardType::plainText, "ls\nrm -r notes"},
+                                                    {PasteboardType::transient, "secret"}}));
+    }
+
     void emptyRecordingsAreThrownAway_data() {
         QTest::addColumn<double>("amplitude");
         QTest::addColumn<double>("seconds");  // of audio

@@ -256,6 +256,27 @@ private slots:
         QVERIFY2(!rewritten, qPrintable(text()));
     }
 
+    void aFocusChangeDuringTranscriptionLeavesTheTextOnTheClipboard() {
+        const auto terminal = apps.startXterm();
+        QVERIFY(terminal);
+        stack.scriptTranscription(QStringLiteral("echo switched"));
+        stack.scriptRewrite(QStringLiteral("echo switched."));
+        stack.proxy()->holdAnswers(true);
+        const auto letGo = qScopeGuard([&] { stack.proxy()->holdAnswers(false); });
+        QCOMPARE(holdAndSpeak(QStringLiteral("Alt_L")), QString());
+        // The user moves on to the terminal while the text is on its way.
+        QVERIFY(DesktopApps::focus(terminal->window));
+        stack.proxy()->holdAnswers(false);
+        QTRY_COMPARE_WITH_TIMEOUT(DesktopApps::readClipboard(QStringLiteral("UTF8_STRING")),
+                                  std::optional<QByteArray>("echo switched."), wait);
+        QFile record(terminal->output);
+        QVERIFY(record.open(QIODevice::ReadOnly));
+        QVERIFY2(!record.readAll().contains("switched"), "the terminal got the text");
+        QVERIFY(DesktopApps::focus(editor->window));
+        QTRY_VERIFY_WITH_TIMEOUT(text() != QLatin1String("<unreadable>"), wait);
+        QCOMPARE(text(), QString());
+    }
+
     void aDictationThatLandsDuringTheNextRecordingIsKept() {
         stack.scriptTranscription(QStringList{"first words", "second words"});
         stack.scriptRewrite(QStringList{"First words.", " Second words."});

@@ -354,7 +354,8 @@ private slots:
             desk.desktop.advance(3);
             // It stays for the user to paste; the earlier clipboard is not brought back.
             QCOMPARE(desk.desktop.pasteboard.items(),
-                     (Items{{{{PasteboardType::plainText, "Words."}}}}));
+                     (Items{{{{PasteboardType::plainText, "Words."},
+                              {PasteboardType::transient, "secret"}}}}));
         }
     }
 

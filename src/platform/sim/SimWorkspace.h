@@ -9,6 +9,7 @@ public:
     SimWorkspace();
 
     std::optional<RunningApplication> frontmostApplication() const override { return m_frontmost; }
+    std::optional<quint64> focusedWindow() const override { return focusedWindowId; }
     RunningApplication currentApplication() const override { return self; }
     bool openSettingsPane(SettingsPane pane) override;
     QList<QRectF> screenFrames() const override { return screens; }
@@ -28,6 +29,8 @@ public:
     QList<QRectF> screens;
     QList<QRectF> visible;
     QPointF mouse;
+    /// The focused window's id; none, as on desktops that do not say.
+    std::optional<quint64> focusedWindowId;
 
 private:
     std::optional<RunningApplication> m_frontmost;

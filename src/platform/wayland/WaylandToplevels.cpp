@@ -40,6 +40,13 @@ QString WaylandToplevels::activeAppId() const {
     return m_active ? m_done.value(m_active).appId : QString();
 }
 
+std::optional<quint64> WaylandToplevels::activeWindow() const {
+    if (!m_usable || !m_active) {
+        return std::nullopt;
+    }
+    return m_done.value(m_active).id;
+}
+
 void WaylandToplevels::toplevel(void* data, zwlr_foreign_toplevel_manager_v1*,
                                 zwlr_foreign_toplevel_handle_v1* handle) {
     static const zwlr_foreign_toplevel_handle_v1_listener handleListener{&ignoreTitle,
@@ -51,7 +58,7 @@ void WaylandToplevels::toplevel(void* data, zwlr_foreign_toplevel_manager_v1*,
                                                                          &WaylandToplevels::closed,
                                                                          &ignoreParent};
     auto* self = static_cast<WaylandToplevels*>(data);
-    self->m_pending.insert(handle, {});
+    self->m_pending.insert(handle, Toplevel{++self->m_lastId, {}, false});
     zwlr_foreign_toplevel_handle_v1_add_listener(handle, &handleListener, self);
 }
 

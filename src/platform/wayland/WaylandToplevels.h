@@ -3,6 +3,7 @@
 #include <QHash>
 #include <QObject>
 #include <QString>
+#include <optional>
 
 class WaylandConnection;
 struct zwlr_foreign_toplevel_handle_v1;
@@ -20,6 +21,8 @@ public:
     bool isUsable() const { return m_usable; }
     /// The app id of the active window; empty when none is active or it has no id.
     QString activeAppId() const;
+    /// An id of the active window for as long as it lives; none when none is active.
+    std::optional<quint64> activeWindow() const;
 
 signals:
     /// Another window became active (appId may be empty).
@@ -27,6 +30,7 @@ signals:
 
 private:
     struct Toplevel {
+        quint64 id = 0;  // ours: a handle's address may come back for another window
         QString appId;
         bool activated = false;
     };
@@ -46,4 +50,5 @@ private:
     QHash<zwlr_foreign_toplevel_handle_v1*, Toplevel> m_done;
     QHash<zwlr_foreign_toplevel_handle_v1*, Toplevel> m_pending;
     zwlr_foreign_toplevel_handle_v1* m_active = nullptr;
+    quint64 m_lastId = 0;
 };

@@ -34,6 +34,10 @@ std::optional<RunningApplication> WaylandWorkspace::frontmostApplication() const
     return application;
 }
 
+std::optional<quint64> WaylandWorkspace::focusedWindow() const {
+    return m_toplevels.activeWindow();
+}
+
 RunningApplication WaylandWorkspace::applicationOf(const QString& appId) const {
     RunningApplication application;
     application.bundleIdentifier = appId;

@@ -24,6 +24,8 @@ public:
     /// Where the active application's process is looked up.
     void setActiveApplication(ActiveApplication activeApplication);
     std::optional<RunningApplication> frontmostApplication() const override;
+    /// The compositor's active window, where it lists its windows.
+    std::optional<quint64> focusedWindow() const override;
 
 private:
     RunningApplication applicationOf(const QString& appId) const;

@@ -80,6 +80,15 @@ void X11Workspace::watchFocusOf(xcb_window_t window) {
     m_watched = window;
 }
 
+std::optional<quint64> X11Workspace::focusedWindow() const {
+    if (!m_queries.isValid()) {
+        return std::nullopt;
+    }
+    const std::optional<X11FocusedWindow> window = X11FocusedWindow::find(m_queries);
+    m_queries.discardEvents();
+    return window ? std::optional<quint64>(window->window) : std::nullopt;
+}
+
 std::optional<RunningApplication> X11Workspace::frontmostApplication() const {
     if (!m_queries.isValid()) {
         return std::nullopt;

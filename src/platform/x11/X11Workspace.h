@@ -19,6 +19,8 @@ public:
     ~X11Workspace() override;
 
     std::optional<RunningApplication> frontmostApplication() const override;
+    /// The X window with the input focus.
+    std::optional<quint64> focusedWindow() const override;
     /// Each screen cut to the window manager's work area (_NET_WORKAREA of the current
     /// desktop); whole screens when no window manager runs.
     QList<QRectF> visibleFrames() const override;
