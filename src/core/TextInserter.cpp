@@ -10,6 +10,8 @@ namespace {
 
 // What clipboard managers look for next to the text to leave it out of their history.
 const QByteArray transientValue = QByteArrayLiteral("secret");
+// How often a restore looks again whether the target has read the text.
+constexpr double readPollInterval = 0.1;
 
 }  // namespace
 
@@ -61,7 +63,7 @@ bool TextInserter::copy(const QString& text) {
 }
 
 bool TextInserter::insert(const QString& text) {
-    m_restores.remove_if([](const Restore& r) { return !r.timer || !r.timer->isValid(); });
+    m_restores.remove_if([](const Restore& r) { return !r.waiting(); });
     QList<PasteboardItem> saved = takeSaved();
 
     const bool written = copy(text);
@@ -85,6 +87,7 @@ bool TextInserter::insert(const QString& text) {
 
     Restore& pending = m_restores.emplace_back();
     pending.changeCount = count;
+    pending.pastedAt = m_clock.now();
     pending.saved = std::move(saved);
     pending.timer = m_clock.singleShot(restoreDelay, this, [this, p = &pending] { restore(*p); });
     return failure.isEmpty();
@@ -94,8 +97,11 @@ QList<PasteboardItem> TextInserter::takeSaved() {
     // The clipboard still holds an earlier insert's text: take over what that insert saved,
     // or the user's own clipboard would be replaced by that text for good.
     for (Restore& pending : m_restores) {
-        if (pending.timer->isValid() && pending.changeCount == m_pasteboard.changeCount()) {
+        if (pending.waiting() && pending.changeCount == m_pasteboard.changeCount()) {
             pending.timer->invalidate();
+            if (pending.poll) {
+                pending.poll->invalidate();
+            }
             return std::move(pending.saved);
         }
     }
@@ -103,8 +109,22 @@ QList<PasteboardItem> TextInserter::takeSaved() {
 }
 
 void TextInserter::restore(Restore& pending) {
+    const bool copiedMeanwhile = m_pasteboard.changeCount() != pending.changeCount;
+    // A slow target (a remote desktop window, a busy editor) reads after our chord: giving the
+    // user's clipboard back before that would paste it instead, a password perhaps.
+    if (!copiedMeanwhile && !m_pasteboard.ownContentsRead() &&
+        m_clock.now() - pending.pastedAt < restoreLimit - readPollInterval / 2) {
+        if (!pending.poll) {
+            pending.poll =
+                m_clock.repeating(readPollInterval, this, [this, p = &pending] { restore(*p); });
+        }
+        return;
+    }
+    if (pending.poll) {
+        pending.poll->invalidate();  // stops here; the handle goes with the entry later
+    }
     QList<PasteboardItem> saved = std::move(pending.saved);
-    if (m_pasteboard.changeCount() != pending.changeCount) {
+    if (copiedMeanwhile) {
         return;  // someone copied meanwhile: theirs wins
     }
     m_pasteboard.clearContents();

@@ -21,8 +21,10 @@ class UsageEventsPort;
 class TextInserter : public QObject {
     Q_OBJECT
 public:
-    /// How long the pasted text stays on the clipboard before the earlier contents return.
+    /// How long the pasted text stays on the clipboard at least before the earlier contents
+    /// return; they wait longer for a target that has not read it yet, up to restoreLimit.
     static constexpr double restoreDelay = 0.6;
+    static constexpr double restoreLimit = 5.0;
 
     TextInserter(Pasteboard& pasteboard, KeySynthesizer& keys, Accessibility& accessibility,
                  Clock& clock, UsageEventsPort& events, QObject* parent = nullptr);
@@ -47,8 +49,11 @@ public:
 private:
     struct Restore {
         long changeCount = 0;
+        double pastedAt = 0;
         QList<PasteboardItem> saved;
-        std::unique_ptr<Timer> timer;
+        std::unique_ptr<Timer> timer;  // the earliest moment
+        std::unique_ptr<Timer> poll;   // then, until the target has read the text
+        bool waiting() const { return (timer && timer->isValid()) || (poll && poll->isValid()); }
     };
     QList<PasteboardItem> takeSaved();
     void restore(Restore& pending);

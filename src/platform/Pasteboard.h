@@ -30,6 +30,9 @@ public:
     virtual std::optional<QString> string() const = 0;
     /// Replaces the contents with one plain-text item.
     virtual bool setString(const QString& text) = 0;
+    /// False while nobody has read what we wrote last; true once another program has read it,
+    /// when the contents are not ours, and where the desktop cannot tell.
+    virtual bool ownContentsRead() const { return true; }
 };
 
 namespace PasteboardType {

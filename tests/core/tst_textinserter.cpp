@@ -80,6 +80,33 @@ private slots:
         QCOMPARE(f.log, QStringList());
     }
 
+    // A slow target (a remote desktop window, a busy editor) reads the clipboard some time after
+    // our chord: the user's clipboard comes back only once it has, at the latest after 5 s.
+    void theClipboardComesBackOnceTheTargetHasReadIt_data() {
+        QTest::addColumn<double>("readAfter");
+        QTest::addColumn<double>("keptUntil");   // the pasted text is on the clipboard then
+        QTest::addColumn<double>("restoredBy");  // and the user's is back by then
+        QTest::newRow("at once") << 0.0 << 0.55 << 0.65;
+        QTest::newRow("after 1.5 s") << 1.5 << 1.45 << 1.65;
+        QTest::newRow("never in time") << 7.0 << 4.95 << 5.05;
+    }
+    void theClipboardComesBackOnceTheTargetHasReadIt() {
+        QFETCH(double, readAfter);
+        QFETCH(double, keptUntil);
+        QFETCH(double, restoredBy);
+        Fixture f;
+        f.desktop.pasteboard.copyFromOtherApplication(Items{richText});
+        f.desktop.pasteReadDelay = readAfter;
+        QVERIFY(f.inserter.insert("Dictated text"));
+
+        f.desktop.advance(keptUntil);
+        QCOMPARE(f.clipboard(), marked("Dictated text"));
+        f.desktop.advance(restoredBy - keptUntil);
+        QCOMPARE(f.clipboard(), Items{richText});
+        // The target got the dictated text, unless it read only after the limit.
+        QCOMPARE(f.desktop.focusedText, readAfter < restoredBy ? "Dictated text" : "");
+    }
+
     void twoQuickInsertsGiveBackTheUsersClipboard() {
         Fixture f;
         f.desktop.pasteboard.copyFromOtherApplication(Items{richText, image});

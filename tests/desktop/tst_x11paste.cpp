@@ -1,4 +1,5 @@
 #include <QTest>
+#include <QWindow>
 
 #include "DesktopApps.h"
 #include "FakeUsageEvents.h"
@@ -97,6 +98,24 @@ private slots:
         QCOMPARE(DesktopApps::readClipboard(text), QByteArray("the user's clipboard"));
         QCOMPARE(DesktopApps::readClipboard(text, true), QByteArray("the user's selection"));
         QVERIFY(events.recorded.isEmpty());
+    }
+
+    // A slow target (a remote desktop window) reads the clipboard well after our chord: it
+    // still gets the dictated text, and the user's clipboard comes back once it has read it.
+    void aSlowTargetStillGetsTheDictatedText() {
+        QVERIFY(apps.ownClipboard({{text, "the user's clipboard"}}));
+        QWindow target;  // takes the chord and reads nothing
+        target.resize(200, 100);
+        target.show();
+        QVERIFY(DesktopApps::focus(target.winId()));
+        const int before = clock.fired;
+        QVERIFY(inserter->insert(dictated));
+        // Past the 0.6 s at which the clipboard came back, whether read or not.
+        QTest::qWait(1500);
+        QCOMPARE(DesktopApps::readClipboard(text), dictated.toUtf8());
+        QTRY_COMPARE_WITH_TIMEOUT(DesktopApps::readClipboard(text),
+                                  std::optional<QByteArray>("the user's clipboard"), wait);
+        QVERIFY(clock.fired > before);
     }
 
     void neverReleasesAControlKeyTheUserHolds() {

@@ -128,7 +128,15 @@ void SimDesktop::onChord(KeySynthesizer::Chord chord) {
         return;  // with Alt held the chord is another shortcut, which editors ignore
     }
     if (chord == KeySynthesizer::Chord::Paste) {
-        paste(pasteboard.string().value_or(QString()));
+        const auto read = [this] {
+            pasteboard.readByOtherApplication();
+            paste(pasteboard.string().value_or(QString()));
+        };
+        if (pasteReadDelay > 0) {
+            m_slowPastes.push_back(clock.singleShot(pasteReadDelay, &workspace, read));
+        } else {
+            read();
+        }
     } else if (copyWorks && !selectedText.isEmpty()) {
         pasteboard.setString(selectedText);
     }

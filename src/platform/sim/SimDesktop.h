@@ -17,6 +17,10 @@
 #include "SimWindowList.h"
 #include "SimWorkspace.h"
 #include "platform/Platform.h"
+#include "platform/Timer.h"
+
+#include <memory>
+#include <vector>
 
 // A complete, deterministic desktop for tests: the test drives the keyboard, mouse and time,
 // and reads back what would have happened. The focused application is a text field that
@@ -70,6 +74,9 @@ public:
 
     /// What the focused text field holds: typed characters and pasted text.
     QString focusedText;
+    /// Seconds the focused application takes to read the clipboard after a paste chord (a
+    /// remote desktop window, a busy editor); it reads at once by default.
+    double pasteReadDelay = 0;
     /// The focused field's selection, copied by the copy chord. When it is part of
     /// focusedText a paste replaces it (its first occurrence) and the selection collapses.
     QString selectedText;
@@ -91,4 +98,5 @@ private:
     void paste(const QString& text);
 
     std::uint64_t m_flags = 0;
+    std::vector<std::unique_ptr<Timer>> m_slowPastes;
 };

@@ -11,6 +11,7 @@ bool SimPasteboard::writeItems(const QList<PasteboardItem>& items) {
     }
     // Like a real pasteboard, writing after clearContents belongs to that same change.
     m_items += items;
+    m_read = items.isEmpty();
     return true;
 }
 
@@ -39,4 +40,5 @@ void SimPasteboard::copyFromOtherApplication(const QList<PasteboardItem>& items)
     // Another owner's write: our refusal knob does not apply to it.
     m_items = items;
     ++m_changeCount;
+    m_read = true;
 }

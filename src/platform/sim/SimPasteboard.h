@@ -12,6 +12,10 @@ public:
     std::optional<QString> string() const override;
     bool setString(const QString& text) override;
 
+    bool ownContentsRead() const override { return m_read; }
+    /// Another application reads the contents (a paste).
+    void readByOtherApplication() { m_read = true; }
+
     /// Another application copies plain text.
     void copyFromOtherApplication(const QString& text);
     /// Another application copies the given items.
@@ -23,4 +27,5 @@ public:
 private:
     QList<PasteboardItem> m_items;
     long m_changeCount = 0;
+    bool m_read = true;
 };

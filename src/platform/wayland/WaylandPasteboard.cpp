@@ -6,6 +6,7 @@
 #include <wayland-client.h>
 
 #include <QDeadlineTimer>
+#include <QScopedValueRollback>
 #include <QThreadPool>
 #include <csignal>
 
@@ -104,6 +105,9 @@ void WaylandPasteboard::finished(void* data, zwlr_data_control_device_v1*) {
 void WaylandPasteboard::send(void* data, zwlr_data_control_source_v1*, const char* type,
                              int32_t fd) {
     auto* self = static_cast<WaylandPasteboard*>(data);
+    if (!self->m_readingOurs) {
+        self->m_read = true;
+    }
     const QString wanted = QString::fromUtf8(type);
     QByteArray bytes;
     for (const auto& [name, value] : std::as_const(self->m_sourceData)) {
@@ -138,6 +142,7 @@ std::optional<QByteArray> WaylandPasteboard::receive(const QString& type) const 
     if (!m_selection || ::pipe2(fds, O_CLOEXEC) != 0) {
         return std::nullopt;
     }
+    const QScopedValueRollback reading(m_readingOurs, true);
     zwlr_data_control_offer_v1_receive(m_selection, type.toUtf8().constData(), fds[1]);
     ::close(fds[1]);
     m_connection.flush();
@@ -249,6 +254,7 @@ bool WaylandPasteboard::writeItems(const QList<PasteboardItem>& items) {
     zwlr_data_control_device_v1_set_selection(m_device, source);
     m_source = source;
     m_sourceData = data;
+    m_read = false;
     // The selection event comes back before this returns, so the change count is current.
     return m_connection.roundtrip() && m_source == source;
 }

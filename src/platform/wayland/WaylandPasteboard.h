@@ -33,6 +33,8 @@ public:
     bool writeItems(const QList<PasteboardItem>& items) override;
     std::optional<QString> string() const override;
     bool setString(const QString& text) override;
+    /// True once another client asked for what we offered last (or the selection is not ours).
+    bool ownContentsRead() const override { return m_read || !m_source; }
 
     /// The types our selection offers for the items: every type once, in order, plain UTF-8
     /// text also under the names older clients ask for.
@@ -57,4 +59,7 @@ private:
     zwlr_data_control_source_v1* m_source = nullptr;
     QList<QPair<QString, QByteArray>> m_sourceData;
     long m_changeCount = 0;
+    bool m_read = true;
+    // Our own reads of our own selection are no paste.
+    mutable bool m_readingOurs = false;
 };

@@ -36,7 +36,10 @@ QList<PasteboardItem> MimeDataItems::read(const QMimeData* data) {
 }
 
 QMimeData* MimeDataItems::create(const QList<PasteboardItem>& items) {
-    auto* data = new QMimeData;
+    return fill(new QMimeData, items);
+}
+
+QMimeData* MimeDataItems::fill(QMimeData* data, const QList<PasteboardItem>& items) {
     for (const PasteboardItem& item : items) {
         for (const auto& [type, bytes] : item.representations) {
             if (!data->hasFormat(type)) {

@@ -16,4 +16,6 @@ public:
     /// dropped. UTF-8 plain text is also offered as text, which X clients ask for by the
     /// names UTF8_STRING, STRING and TEXT.
     static QMimeData* create(const QList<PasteboardItem>& items);
+    /// Fills data, which may be of a subclass, the same way; returns it.
+    static QMimeData* fill(QMimeData* data, const QList<PasteboardItem>& items);
 };

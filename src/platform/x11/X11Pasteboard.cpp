@@ -3,8 +3,11 @@
 #include <QClipboard>
 #include <QGuiApplication>
 #include <QMimeData>
+#include <QPointer>
+#include <QScopedValueRollback>
 
 #include "MimeDataItems.h"
+#include "WatchedMimeData.h"
 
 X11Pasteboard::X11Pasteboard(QObject* parent) : QObject(parent) {
     connect(QGuiApplication::clipboard(), &QClipboard::changed, this,
@@ -21,7 +24,12 @@ void X11Pasteboard::clipboardChanged() {
     }
 }
 
+bool X11Pasteboard::ownsClipboard() {
+    return QGuiApplication::clipboard()->ownsClipboard();
+}
+
 QList<PasteboardItem> X11Pasteboard::items() const {
+    const QScopedValueRollback reading(m_readingOurs, true);
     return MimeDataItems::read(QGuiApplication::clipboard()->mimeData(QClipboard::Clipboard));
 }
 
@@ -39,7 +47,14 @@ bool X11Pasteboard::writeItems(const QList<PasteboardItem>& items) {
         clipboard->clear(QClipboard::Clipboard);
     } else {
         // Qt waits until the server confirms us as the owner before it returns.
-        clipboard->setMimeData(MimeDataItems::create(items), QClipboard::Clipboard);
+        // Qt may still serve the data after we are gone (a clipboard manager at exit).
+        auto* data = new WatchedMimeData([self = QPointer<X11Pasteboard>(this)] {
+            if (self && !self->m_readingOurs) {
+                self->m_read = true;
+            }
+        });
+        clipboard->setMimeData(MimeDataItems::fill(data, items), QClipboard::Clipboard);
+        m_read = false;  // filling it read it; requests are answered only after this returns
     }
     m_writing = false;
     ++m_changeCount;
@@ -47,6 +62,7 @@ bool X11Pasteboard::writeItems(const QList<PasteboardItem>& items) {
 }
 
 std::optional<QString> X11Pasteboard::string() const {
+    const QScopedValueRollback reading(m_readingOurs, true);
     const QMimeData* data = QGuiApplication::clipboard()->mimeData(QClipboard::Clipboard);
     if (!data || !data->hasText()) {
         return std::nullopt;

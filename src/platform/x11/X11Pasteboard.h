@@ -19,10 +19,16 @@ public:
     bool writeItems(const QList<PasteboardItem>& items) override;
     std::optional<QString> string() const override;
     bool setString(const QString& text) override;
+    /// True once another client asked for what we wrote last (or the contents are not ours).
+    bool ownContentsRead() const override { return m_read || !ownsClipboard(); }
 
 private:
     void clipboardChanged();
+    static bool ownsClipboard();
 
     long m_changeCount = 0;
     bool m_writing = false;
+    bool m_read = true;
+    // Our own reads of our own data are no paste.
+    mutable bool m_readingOurs = false;
 };
