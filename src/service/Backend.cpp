@@ -124,8 +124,8 @@ QCoro::Task<Result<QString>> Backend::transcribe(QString filePath, QString langu
     for (const QString& term : keyterms) {
         items << queryItem(QStringLiteral("keyterms"), term);
     }
-    Result<HttpRequest> request =
-        co_await authorized(QStringLiteral("transcribe"), "POST", items.join(QLatin1Char('&')));
+    Result<HttpRequest> request = co_await authorized(
+        QStringLiteral("transcribe"), "POST", items.join(QLatin1Char('&')), uploadTokenBuffer);
     if (!request) {
         co_return request.error();
     }
@@ -211,11 +211,11 @@ QCoro::Task<Result<void>> Backend::report(QJsonArray events) {
     co_return Result<void>();
 }
 
-QCoro::Task<Result<QString>> Backend::token() {
+QCoro::Task<Result<QString>> Backend::token(double buffer) {
     if (!m_tokens.hasCurrentUser()) {
         co_return signedOut();
     }
-    Result<std::optional<QString>> token = co_await m_tokens.sessionToken(10);
+    Result<std::optional<QString>> token = co_await m_tokens.sessionToken(buffer);
     if (!token) {
         co_return token.error();
     }
@@ -227,7 +227,7 @@ QCoro::Task<Result<QString>> Backend::token() {
 }
 
 QCoro::Task<Result<HttpRequest>> Backend::authorized(QString component, QByteArray method,
-                                                     QString query) {
+                                                     QString query, double buffer) {
     if (m_configurationError) {
         // WORKAROUND: QCoro 0.8's co_return moves from a non-const lvalue; hand it a copy.
         co_return Error(*m_configurationError);
@@ -245,7 +245,7 @@ QCoro::Task<Result<HttpRequest>> Backend::authorized(QString component, QByteArr
     request.method = std::move(method);
     request.url = std::move(url);
     request.timeout = 60;
-    Result<QString> token = co_await this->token();
+    Result<QString> token = co_await this->token(buffer);
     if (!token) {
         co_return token.error();
     }

@@ -52,12 +52,18 @@ public:
     QCoro::Task<Result<void>> report(QJsonArray events);
 
 private:
-    /// The session token, or the 401 of a missing sign-in, or the client's own error.
-    QCoro::Task<Result<QString>> token();
+    /// Seconds a session token must have left to be used again: most requests are quick; an
+    /// upload can take long, and gets a token of (nearly) its own.
+    static constexpr double tokenBuffer = 10;
+    static constexpr double uploadTokenBuffer = 45;
+
+    /// The session token with more than buffer seconds left, or the 401 of a missing sign-in,
+    /// or the client's own error.
+    QCoro::Task<Result<QString>> token(double buffer);
     /// A request for an endpoint (one path component, an encoded query) with its
     /// credentials; fails before anything is sent.
     QCoro::Task<Result<HttpRequest>> authorized(QString component, QByteArray method,
-                                                QString query = {});
+                                                QString query = {}, double buffer = tokenBuffer);
     /// Sends the request; only status 200 yields the body, anything else a service error.
     QCoro::Task<Result<QByteArray>> send(HttpRequest request, CancelToken cancel = {});
 

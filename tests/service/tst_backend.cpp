@@ -215,7 +215,9 @@ private slots:
             QCOMPARE(request.body, wavBytes);
         }
         QCOMPARE(m_transport->requests().first().timeout, timeout);
-        QCOMPARE(m_tokens->requests(), QList<double>{10});
+        // An upload may take long: its token must have most of its lifetime left.
+        QCOMPARE(m_tokens->requests(),
+                 QList<double>{endpoint == Endpoint::transcribe ? 45.0 : 10.0});
     }
 
     void transcribeQuery_data() {
