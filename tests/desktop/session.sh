@@ -278,6 +278,8 @@ cmd_run() {
     if [ "${SESSION_WAYLAND:-0}" = 1 ] && [ "$(id -u)" = 0 ]; then
         id "$wayland_user" >/dev/null 2>&1 ||
             useradd --create-home --shell /bin/sh "$wayland_user" || die "cannot create $wayland_user"
+        runuser -u "$wayland_user" -- test -x "$1" ||
+            die "$wayland_user cannot run $1: a folder on its path is closed to other users"
         # runuser keeps the environment but HOME and the user's names; it passes on TERM.
         exec runuser -u "$wayland_user" -- "$0" run "$@"
     fi
