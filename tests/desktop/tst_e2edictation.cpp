@@ -264,7 +264,9 @@ private slots:
         stack.proxy()->holdAnswers(true);
         const auto letGo = qScopeGuard([&] { stack.proxy()->holdAnswers(false); });
         QCOMPARE(holdAndSpeak(QStringLiteral("Alt_L")), QString());
-        // The user moves on to the terminal while the text is on its way.
+        // Once the application has seen the hold end, the user moves on to the terminal while
+        // the text is on its way.
+        QVERIFY(QTest::qWaitFor([] { return !E2eStack::holdsKeyboard(); }, wait));
         QVERIFY(DesktopApps::focus(terminal->window));
         stack.proxy()->holdAnswers(false);
         QTRY_COMPARE_WITH_TIMEOUT(DesktopApps::readClipboard(QStringLiteral("UTF8_STRING")),
