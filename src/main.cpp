@@ -115,6 +115,16 @@ int run(QApplication& app, Platform platform, DesktopShell& shell, bool exitAfte
     return app.exec();
 }
 
+// Hands the request to the copy that runs; the exit code of this start.
+int askRunningCopy(const QString& method) {
+    const QString error = DbusControlService::call(method);
+    if (error.isEmpty()) {
+        return 0;
+    }
+    qCCritical(logGeneral).noquote() << "Voxlin is already running but did not answer:" << error;
+    return 1;
+}
+
 // Without a desktop the program can still pass a request to a copy that runs on one.
 int withoutDesktop(int argc, char** argv, CommandLine& line, const QString& reason) {
     QCoreApplication app(argc, argv);
@@ -124,13 +134,7 @@ int withoutDesktop(int argc, char** argv, CommandLine& line, const QString& reas
     if (QDBusConnection::sessionBus().interface() &&
         QDBusConnection::sessionBus().interface()->isServiceRegistered(
             DbusControlService::serviceName())) {
-        const QString error = DbusControlService::call(line.controlMethod());
-        if (error.isEmpty()) {
-            return 0;
-        }
-        qCCritical(logGeneral).noquote()
-            << "Voxlin is already running but did not answer:" << error;
-        return 1;
+        return askRunningCopy(line.controlMethod());
     }
     qCCritical(logGeneral).noquote() << "Voxlin:" << reason;
     return 1;
@@ -206,15 +210,8 @@ int main(int argc, char** argv) {
     // One copy per session: a second start hands its request to the first and leaves.
     DbusControlService control;
     switch (control.claim(line.afterRestart())) {
-        case DbusControlService::Claim::running: {
-            const QString error = DbusControlService::call(line.controlMethod());
-            if (!error.isEmpty()) {
-                qCCritical(logGeneral).noquote()
-                    << "Voxlin is already running but did not answer:" << error;
-                return 1;
-            }
-            return 0;
-        }
+        case DbusControlService::Claim::running:
+            return askRunningCopy(line.controlMethod());
         case DbusControlService::Claim::unavailable:
             qCWarning(logGeneral).noquote()
                 << "Voxlin: no session bus; a second start will not find this one.";

@@ -54,15 +54,6 @@ QString CommandLine::controlMethod() const {
     return method;
 }
 
-bool CommandLine::asksRunningCopy() const {
-    for (const Control& control : m_controls) {
-        if (m_parser.isSet(control.option)) {
-            return true;
-        }
-    }
-    return false;
-}
-
 std::vector<char*> CommandLine::withoutPlatform(int argc, char** argv) {
     std::vector<char*> kept;
     for (int i = 0; i < argc; ++i) {

@@ -25,8 +25,6 @@ public:
     QString platform() const { return m_parser.value(m_platform); }
     /// The control method a start asks of the running copy (showing its window by default).
     QString controlMethod() const;
-    /// True when an option asked the running copy for something.
-    bool asksRunningCopy() const;
 
     /// argv without --platform and its value, which Qt would take for a plug-in name.
     static std::vector<char*> withoutPlatform(int argc, char** argv);

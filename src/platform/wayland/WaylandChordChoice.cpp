@@ -27,20 +27,10 @@ bool isTerminal(const QString& appId) {
 
 std::vector<std::pair<unsigned, bool>> WaylandChordChoice::strokes(KeySynthesizer::Chord chord,
                                                                    const QString& appId) {
-    const WaylandChord keys = choose(chord, appId);
-    std::vector<std::pair<unsigned, bool>> strokes{{XKB_KEY_Control_L, true}};
-    if (keys.shift) {
-        strokes.emplace_back(XKB_KEY_Shift_L, true);
-    }
-    strokes.insert(strokes.end(), {{keys.key, true}, {keys.key, false}});
-    if (keys.shift) {
-        strokes.emplace_back(XKB_KEY_Shift_L, false);
-    }
-    strokes.emplace_back(XKB_KEY_Control_L, false);
-    return strokes;
-}
-
-WaylandChord WaylandChordChoice::choose(KeySynthesizer::Chord chord, const QString& appId) {
     const unsigned key = chord == KeySynthesizer::Chord::Paste ? XKB_KEY_v : XKB_KEY_c;
-    return WaylandChord{isTerminal(appId), key};
+    if (isTerminal(appId)) {
+        return {{XKB_KEY_Control_L, true}, {XKB_KEY_Shift_L, true},   {key, true}, {key, false},
+                {XKB_KEY_Shift_L, false},  {XKB_KEY_Control_L, false}};
+    }
+    return {{XKB_KEY_Control_L, true}, {key, true}, {key, false}, {XKB_KEY_Control_L, false}};
 }

@@ -38,8 +38,6 @@ public:
     /// True when holds can be seen: some keyboard is read, or could be (then it is), or the
     /// portal's shortcut is bound.
     bool seesKeyboard();
-    /// The mechanisms in use.
-    WaylandInputPlan plan() const { return m_plan; }
     /// The portal's hold shortcut: pressed starts a dictation, released ends it.
     PortalGlobalShortcuts& shortcuts();
     /// How the user lets us see the keyboard, for the set-up card; empty when we do.
