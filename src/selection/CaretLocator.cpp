@@ -124,7 +124,7 @@ std::optional<QRectF> CaretLocator::caretRect() {
     if (!rect) {
         return std::nullopt;
     }
-    return toCocoa(*rect);
+    return toYUp(*rect);
 }
 
 void CaretLocator::prepare(const RunningApplication& application) {
@@ -226,7 +226,7 @@ std::optional<QRectF> CaretLocator::bounds(const AXElement& element, AXRange ran
     return m_ax.parameterizedRect(element, QStringLiteral("AXBoundsForRange"), range);
 }
 
-std::optional<QRectF> CaretLocator::toCocoa(const QRectF& rect) const {
+std::optional<QRectF> CaretLocator::toYUp(const QRectF& rect) const {
     const QList<QRectF> screens = m_workspace.screenFrames();
     if (screens.isEmpty()) {
         return std::nullopt;

@@ -39,7 +39,7 @@ private:
     std::optional<QRectF> fieldCaret(const AXElement& element,
                                      const std::optional<QRectF>& field) const;
     std::optional<QRectF> bounds(const AXElement& element, AXRange range) const;
-    std::optional<QRectF> toCocoa(const QRectF& rect) const;
+    std::optional<QRectF> toYUp(const QRectF& rect) const;
 
     AXAttributes m_ax;
     Workspace& m_workspace;
