@@ -67,9 +67,6 @@ public:
     void openMainWindow();
     /// Shows the main window on the dictation page.
     void openSettings();
-    /// The user opened the application while it runs: with no window visible, shows the main
-    /// window. Always true.
-    bool applicationShouldHandleReopen(bool hasVisibleWindows);
     /// Controls for key bindings and scripts. Start records as an Alt hold does (nothing while
     /// a recording or a polish runs); stop finishes the recording as letting go does; cancel
     /// drops it as Esc does; toggle starts when nothing records, else stops.

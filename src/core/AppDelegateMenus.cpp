@@ -105,10 +105,3 @@ void AppDelegate::openMainWindow() {
 void AppDelegate::openSettings() {
     m_parts.mainWindow.show(MainSection::dictation);
 }
-
-bool AppDelegate::applicationShouldHandleReopen(bool hasVisibleWindows) {
-    if (!hasVisibleWindows) {
-        openMainWindow();
-    }
-    return true;
-}

@@ -206,21 +206,6 @@ private slots:
         QCOMPARE(f.desktop.processes.terminatedWith, -1);
     }
 
-    void reopeningShowsTheWindowOnlyWhenNoneIsVisible_data() {
-        QTest::addColumn<bool>("visible");
-        QTest::addColumn<QStringList>("logged");
-        QTest::newRow("no window") << false << QStringList{"window.show default"};
-        QTest::newRow("window visible") << true << QStringList{};
-    }
-    void reopeningShowsTheWindowOnlyWhenNoneIsVisible() {
-        QFETCH(bool, visible);
-        QFETCH(QStringList, logged);
-        ControllerFixture f(ControllerFixture::Menus::real);
-        f.launch();
-        QVERIFY(f.controller.applicationShouldHandleReopen(visible));
-        QCOMPARE(f.log, logged);
-    }
-
     void theDisableItemNamesTheFrontAppOrSiteAndToggles_data() {
         QTest::addColumn<QString>("front");  // "id|name", "self" or "" for none
         QTest::addColumn<QString>("host");   // the page a browser shows, "" for none
