@@ -4,6 +4,7 @@
 #include <QString>
 
 #include "EngineConfig.h"
+#include "RecordingLimit.h"
 
 // Everything the service is told by its configuration file and command line.
 struct ServerConfig {
@@ -49,7 +50,7 @@ struct ServerConfig {
     int engineWorkers = 2;
     int engineQueue = 8;
     qint64 maxAudioBytes = 16 * 1024 * 1024;
-    int maxAudioSeconds = 300;
+    int maxAudioSeconds = maxRecordingSeconds;
     qint64 maxJsonBytes = 1024 * 1024;
     int maxEventsPerUser = 10000;
     int maxConnections = 256;

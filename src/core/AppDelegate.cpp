@@ -1,5 +1,6 @@
 #include "AppDelegate.h"
 
+#include "AudioRecorder.h"
 #include "KeystrokeCatcher.h"
 #include "platform/BundleInfo.h"
 #include "platform/Clock.h"
@@ -36,6 +37,7 @@ AppDelegate::~AppDelegate() = default;
 
 void AppDelegate::applicationDidFinishLaunching() {
     m_parts.events.launched();
+    recoverRecordings();
     m_parts.account.configure(
         m_platform.bundle.value(QStringLiteral("VoxlinClerkPublishableKey")).toString(),
         m_platform.bundle.bundleIdentifier());
@@ -52,6 +54,8 @@ void AppDelegate::applicationDidFinishLaunching() {
     connect(&m_hotkey, &HotkeyMonitor::cancelPressed, this, &AppDelegate::cancelRecording);
     connect(&m_parts.keystrokes, &KeystrokeCatcher::escapePressed, this,
             &AppDelegate::cancelRecording);
+    connect(&m_parts.recorder, &AudioRecorder::writeFailed, this,
+            &AppDelegate::recordingWriteFailed);
     // A desktop shortcut ends the recording as if it had never started: the catcher has
     // dropped what was typed, so the cancel types nothing back.
     connect(&m_parts.keystrokes, &KeystrokeCatcher::desktopShortcutPressed, this,

@@ -119,6 +119,9 @@ private:
     void cancelRecording();
     void setPromptMode(bool on);
     std::optional<Recording> stopRecorder();
+    /// Turns the recordings an earlier run left behind into saved ones.
+    void recoverRecordings();
+    void recordingWriteFailed(const QString& reason);
     void insertTyped();
     void playSound(const QString& name);
 
@@ -172,6 +175,9 @@ private:
     HotkeyMonitor m_hotkey;
     InsertionGate m_insertions;
     std::unique_ptr<Timer> m_meterTimer;
+    // The recording's longest length: a notice shortly before, and its end.
+    std::unique_ptr<Timer> m_limitNotice;
+    std::unique_ptr<Timer> m_limitEnd;
     std::unique_ptr<Timer> m_permissionTimer;
     std::optional<QString> m_lastTranscript;
     bool m_isRecording = false;

@@ -110,7 +110,6 @@ QCoro::Task<> AppDelegate::runPipeline(Recording recording, QString typed, bool 
         saveForLater(recording, promptMode, typed, transcript.error(), serial, target);
         co_return;
     }
-    QFile::remove(recording.path);
     const QString text = transcript.value();
     // An extended rewrite uses up the allowance, so the account is reloaded after it instead.
     const bool refreshAfterRewrite = snapshot.cleanup && snapshot.model == extendedModel;
@@ -118,6 +117,7 @@ QCoro::Task<> AppDelegate::runPipeline(Recording recording, QString typed, bool 
         m_parts.account.refresh();
     }
     if (text.isEmpty()) {
+        QFile::remove(recording.path);
         hidePill(serial);
         if (!typed.isEmpty()) {
             m_insertions.insert(typed, {}, target);
@@ -163,7 +163,11 @@ QCoro::Task<> AppDelegate::runPipeline(Recording recording, QString typed, bool 
                                      rewriteError->description)
             : std::nullopt;
     using Delivery = InsertionGate::Delivery;
-    const auto delivered = [self, promptMode, serial, rewriteNote](Delivery delivery) {
+    // The recording stays until its text is out: if the program ends before, the next start
+    // finds the file and transcribes it again.
+    const auto delivered = [self, promptMode, serial, rewriteNote,
+                            path = recording.path](Delivery delivery) {
+        QFile::remove(path);
         if (!self) {
             return;
         }

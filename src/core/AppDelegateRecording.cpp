@@ -4,10 +4,13 @@
 #include "AppDelegate.h"
 #include "AudioRecorder.h"
 #include "KeystrokeCatcher.h"
+#include "RecordingLimit.h"
 #include "TextInserter.h"
 #include "platform/AudioInput.h"
 #include "platform/Clock.h"
 #include "platform/DesktopWording.h"
+#include "platform/Log.h"
+#include "platform/UserNotifications.h"
 #include "platform/Workspace.h"
 #include "ports/MainWindowPort.h"
 #include "ports/OverlayPort.h"
@@ -17,6 +20,9 @@
 #include "service/UsageEventsPort.h"
 
 namespace {
+
+// How long before the longest length the user is told.
+constexpr int limitNoticeSeconds = 15;
 
 QString microphoneWord(AudioInput::Authorization status) {
     switch (status) {
@@ -77,6 +83,14 @@ void AppDelegate::startRecording(bool promptMode) {
     m_parts.overlay.show(promptMode);
     m_meterTimer = m_platform.clock.repeating(
         1.0 / 24, this, [this] { m_parts.overlay.pushLevel(m_parts.recorder.level()); });
+    m_limitNotice =
+        m_platform.clock.singleShot(maxRecordingSeconds - limitNoticeSeconds, this, [this] {
+            m_parts.overlay.showNotice(
+                QStringLiteral("Recording stops in %1 seconds").arg(limitNoticeSeconds));
+        });
+    // The service refuses longer recordings: ending here keeps what was said.
+    m_limitEnd = m_platform.clock.singleShot(maxRecordingSeconds, this,
+                                             [this] { finishRecording(m_recordingPromptMode); });
     updateState();
 }
 
@@ -95,6 +109,8 @@ void AppDelegate::setPromptMode(bool on) {
 
 std::optional<Recording> AppDelegate::stopRecorder() {
     m_meterTimer.reset();
+    m_limitNotice.reset();
+    m_limitEnd.reset();
     setIcon(false, false);
     if (!m_isRecording) {
         return std::nullopt;
@@ -152,6 +168,32 @@ void AppDelegate::cancelRecording() {
     m_parts.overlay.hide(0);
     updateState();
     insertTyped();
+}
+
+void AppDelegate::recoverRecordings() {
+    // A run that ended before a recording's text was delivered left its file behind.
+    const QStringList orphans = AudioRecorder::recoverOrphans(m_platform.paths);
+    for (const QString& path : orphans) {
+        m_retry.recordings().save(path, false);
+    }
+    if (!orphans.isEmpty()) {
+        qCInfo(logGeneral) << "recovered" << orphans.size() << "recordings of an earlier run";
+    }
+}
+
+void AppDelegate::recordingWriteFailed(const QString& reason) {
+    // Ends the recording with what the file took, on the next turn: this arrives from inside
+    // the capture's delivery, which stopping the capture would pull out from under it.
+    const quint64 serial = m_recordingSerial;
+    m_platform.clock.post(this, [this, serial] {
+        if (m_isRecording && serial == m_recordingSerial) {
+            finishRecording(m_recordingPromptMode);
+        }
+    });
+    m_platform.notifications.post(
+        QStringLiteral("recording-write-failed"), QStringLiteral("Recording stopped"),
+        QStringLiteral("Couldn't write the recording (%1). What was recorded is kept.")
+            .arg(reason));
 }
 
 void AppDelegate::insertTyped() {

@@ -5,6 +5,7 @@
 #include <QUuid>
 #include <algorithm>
 
+#include "RecordingLimit.h"
 #include "platform/AudioInput.h"
 #include "platform/Log.h"
 #include "platform/Paths.h"
@@ -18,11 +19,36 @@ AudioRecorder::~AudioRecorder() {
     }
 }
 
+QString AudioRecorder::folder(const Paths& paths) {
+    return QDir(paths.stateHome()).filePath(QStringLiteral("Voxlin/Recordings"));
+}
+
+QStringList AudioRecorder::recoverOrphans(const Paths& paths) {
+    QDir dir(folder(paths));
+    QStringList recovered;
+    const QFileInfoList files =
+        dir.entryInfoList({QStringLiteral("*.wav")}, QDir::Files, QDir::Time | QDir::Reversed);
+    for (const QFileInfo& file : files) {
+        if (WavWriter::repair(file.filePath(), sampleRate)) {
+            recovered.append(file.filePath());
+        } else {
+            QFile::remove(file.filePath());
+        }
+    }
+    return recovered;
+}
+
 std::optional<Error> AudioRecorder::start() {
-    const QString path =
-        QDir(m_paths.temporaryDirectory())
-            .filePath(QStringLiteral("voxlin-") +
-                      QUuid::createUuid().toString(QUuid::WithoutBraces) + QStringLiteral(".wav"));
+    const QString dir = folder(m_paths);
+    // Recordings are the user's words: the folders are theirs alone.
+    const QFile::Permissions owner = QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner;
+    if (QDir().mkpath(dir)) {
+        QFile::setPermissions(QFileInfo(dir).path(), owner);
+        QFile::setPermissions(dir, owner);
+    }
+    const QString path = QDir(dir).filePath(QStringLiteral("voxlin-") +
+                                            QUuid::createUuid().toString(QUuid::WithoutBraces) +
+                                            QStringLiteral(".wav"));
     if (auto error = m_writer.open(path)) {
         return error;
     }
@@ -54,7 +80,16 @@ void AudioRecorder::take(const QByteArray& pcm) {
     if (!m_recording) {
         return;
     }
-    m_writer.append(pcm.constData(), pcm.size());
+    // Nothing past the longest length the service takes: a late stop must not make the whole
+    // recording one it refuses.
+    const qint64 room = qint64(maxRecordingSeconds) * sampleRate * 2 - m_writer.dataBytes();
+    const qsizetype bytes = static_cast<qsizetype>(std::clamp<qint64>(room, 0, pcm.size()));
+    const bool failedBefore = !m_writer.failure().isEmpty();
+    if (!m_writer.append(pcm.constData(), bytes) && !failedBefore) {
+        qCWarning(logGeneral).noquote()
+            << "the recording file stopped taking samples:" << m_writer.failure();
+        emit writeFailed(m_writer.failure());
+    }
     m_meter.push(pcm.constData(), pcm.size());
 }
 

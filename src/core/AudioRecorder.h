@@ -2,6 +2,7 @@
 
 #include <QObject>
 #include <QString>
+#include <QStringList>
 
 #include "LevelMeter.h"
 #include "Recording.h"
@@ -13,8 +14,9 @@ class Paths;
 
 // Records the microphone into a 16 kHz mono 16-bit WAV file, one recording at a time, and
 // meters it so the pill can show levels and the pipeline can judge whether anything was said.
-// Samples go to the file as they arrive, so memory stays flat however long the recording.
-// Main thread only.
+// Samples go to the file as they arrive, so memory stays flat however long the recording. The
+// files live in a private folder that outlives a crash and a logout; one found there at start
+// was cut short and is recovered. Main thread only.
 class AudioRecorder : public QObject {
     Q_OBJECT
 public:
@@ -37,6 +39,18 @@ public:
 
     /// True between a successful start and stop.
     bool isRecording() const { return m_recording; }
+
+    /// The folder of recordings in progress: "Voxlin/Recordings" in the user's state folder.
+    static QString folder(const Paths& paths);
+    /// The recordings left in the folder by a run that ended before their text was delivered,
+    /// oldest first, their headers mended; files holding no audio are deleted. Call before
+    /// the first start.
+    static QStringList recoverOrphans(const Paths& paths);
+
+signals:
+    /// The file stopped taking samples (a full disk); what it took is kept. Once per
+    /// recording; the recording goes on until stopped, appending nothing.
+    void writeFailed(const QString& reason);
 
 private:
     void take(const QByteArray& pcm);

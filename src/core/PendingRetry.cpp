@@ -111,6 +111,9 @@ QCoro::Task<> PendingRetry::transcribe(QList<PendingRecordings::Item> items, QSt
                                        QStringList terms, QString model, bool manual) {
     QPointer<PendingRetry> self(this);
     QStringList results;
+    // Transcribed ones stay on disk until their text is on the clipboard, so that an end of the
+    // program in between loses nothing.
+    QList<PendingRecordings::Item> done;
     std::optional<Error> lastError;
     QList<Error> refusals;
     for (const PendingRecordings::Item& item : items) {
@@ -129,7 +132,7 @@ QCoro::Task<> PendingRetry::transcribe(QList<PendingRecordings::Item> items, QSt
             lastError = transcript.error();
             break;  // this one and the later ones wait for the next run
         }
-        PendingRecordings::remove(item);
+        done.append(item);
         const QDateTime now = m_platform.clock.wallTime();
         m_parts.events.record(
             AppEventName::savedDictationTranscribed,
@@ -151,16 +154,23 @@ QCoro::Task<> PendingRetry::transcribe(QList<PendingRecordings::Item> items, QSt
         }
         results.append(text);
     }
-    updateItem();
-
+    const QString joined = results.join(QStringLiteral("\n\n"));
     if (!results.isEmpty()) {
         co_await m_parts.account.refresh();
         if (!self) {
             co_return;
         }
-        const QString joined = results.join(QStringLiteral("\n\n"));
         emit transcribed(joined);
-        m_parts.inserter.copy(joined);
+        if (!m_parts.inserter.copy(joined)) {
+            done.clear();  // only in memory now: the files stay for another try
+        }
+    }
+    for (const PendingRecordings::Item& item : done) {
+        PendingRecordings::remove(item);
+    }
+    updateItem();
+
+    if (!results.isEmpty()) {
         const QString phrase = results.size() == 1 ? QStringLiteral("A saved dictation")
                                                    : QString::number(results.size()) +
                                                          QStringLiteral(" saved dictations");

@@ -10,6 +10,8 @@ public:
     virtual QString configHome() const = 0;
     /// Per-user data ($XDG_DATA_HOME): what another desktop calls Application Support.
     virtual QString dataHome() const = 0;
+    /// Per-user state that outlives a session but is no document ($XDG_STATE_HOME).
+    virtual QString stateHome() const = 0;
     /// Short-lived files ($XDG_RUNTIME_DIR or the system temporary directory).
     virtual QString temporaryDirectory() const = 0;
 };

@@ -95,6 +95,16 @@ void OverlayController::showMessage(const QString& text) {
     hide(2.5);
 }
 
+void OverlayController::showNotice(const QString& text) {
+    const auto notice = OverlayModel::Phase::message(text);
+    present(notice);
+    m_noticeEnd = m_clock.singleShot(2.5, this, [this, notice] {
+        if (m_model.phase() == notice) {  // nothing else has taken the pill meanwhile
+            present(OverlayModel::Phase::recording());
+        }
+    });
+}
+
 void OverlayController::showPolishing(const QString& text, bool promptMode) {
     m_model.setPromptMode(promptMode);
     if (!m_window.isVisible() || !m_model.visible()) {

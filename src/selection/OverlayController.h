@@ -39,6 +39,7 @@ public:
     void hide(double after) override;
     /// Shows a message for 2.5 seconds, keeping the anchor of a pill already on screen.
     void showMessage(const QString& text) override;
+    void showNotice(const QString& text) override;
     /// Shows polishing progress; the caller hides it.
     void showPolishing(const QString& text, bool promptMode);
     /// Recolours the badge in place.
@@ -60,6 +61,7 @@ private:
     OverlayWindow& m_window;
     OverlayModel m_model;
     std::unique_ptr<Timer> m_hideWorkItem;
+    std::unique_ptr<Timer> m_noticeEnd;
     std::unique_ptr<Timer> m_followTimer;
     std::unique_ptr<Timer> m_caretRetry;
     // The anchor in desktop coordinates; none while following the pointer.

@@ -142,7 +142,7 @@ struct ControllerFixture {
     static QStringList files(const QString& folder) {
         return QDir(folder).entryList(QDir::Files, QDir::Name);
     }
-    QStringList temporaryFiles() const { return files(desktop.paths.temporaryDirectory()); }
+    QStringList recordingFiles() const { return files(AudioRecorder::folder(desktop.paths)); }
     QStringList savedFiles() const { return files(controller.pendingRecordings().folder()); }
     /// A recording saved earlier, made of the given bytes.
     void saveRecording(bool promptMode, const QByteArray& audio = "RIFF") {

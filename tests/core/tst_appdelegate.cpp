@@ -100,13 +100,13 @@ private slots:
         Fixture f;
         f.launch();
         f.startDictation();
-        QCOMPARE(f.temporaryFiles().size(), 1);
+        QCOMPARE(f.recordingFiles().size(), 1);
         f.desktop.typeText("typed");
         f.log.clear();
         f.desktop.tapKey(KeyCode::Escape);
         QCOMPARE(f.log, (QStringList{"menu.icon mic", "overlay.hide 0"}));
         QVERIFY(!f.desktop.tap.isEnabled());
-        QCOMPARE(f.temporaryFiles(), QStringList());
+        QCOMPARE(f.recordingFiles(), QStringList());
         QCOMPARE(f.desktop.sounds.names(), QStringList{"Tink"});
         // The keys are typed back once Alt is up: with it down, the paste would be another
         // shortcut.
@@ -166,7 +166,7 @@ private slots:
         f.launch();
         if (fileFails) {
             // A file where the folder should be: creating the recording fails, even for root.
-            const QString folder = f.desktop.paths.temporaryDirectory();
+            const QString folder = f.desktop.paths.stateHome();
             QVERIFY(QDir(folder).removeRecursively());
             QFile blocker(folder);
             QVERIFY(blocker.open(QIODevice::WriteOnly));

@@ -1,9 +1,13 @@
+#include <sys/resource.h>
 #include <QDir>
 #include <QFile>
 #include <QRegularExpression>
+#include <QSignalSpy>
 #include <QTest>
 #include <QtEndian>
+
 #include <cmath>
+#include <csignal>
 
 #include "core/AudioRecorder.h"
 #include "platform/sim/SimDesktop.h"
@@ -14,9 +18,30 @@ struct Fixture {
     SimDesktop desktop;
     AudioRecorder recorder{desktop.audio, desktop.paths};
 
-    QStringList temporaryFiles() const {
-        return QDir(desktop.paths.temporaryDirectory()).entryList(QDir::Files);
+    QStringList recordingFiles() const {
+        return QDir(AudioRecorder::folder(desktop.paths)).entryList(QDir::Files);
     }
+};
+
+// Lets files of this process grow to the given size, like a disk that fills up there.
+class FileSizeLimit {
+public:
+    explicit FileSizeLimit(rlim_t bytes) {
+        getrlimit(RLIMIT_FSIZE, &m_saved);
+        m_handler = std::signal(SIGXFSZ, SIG_IGN);  // a failed write, not the end of the process
+        rlimit limit{bytes, m_saved.rlim_max};
+        setrlimit(RLIMIT_FSIZE, &limit);
+    }
+    ~FileSizeLimit() {
+        setrlimit(RLIMIT_FSIZE, &m_saved);
+        std::signal(SIGXFSZ, m_handler);
+    }
+    FileSizeLimit(const FileSizeLimit&) = delete;
+    FileSizeLimit& operator=(const FileSizeLimit&) = delete;
+
+private:
+    rlimit m_saved{};
+    void (*m_handler)(int) = nullptr;
 };
 
 // Samples that differ from one to the next, so a dropped or reordered chunk shows.
@@ -122,11 +147,18 @@ private slots:
         Fixture f;
         QCOMPARE(f.recorder.start(), std::nullopt);
         const QString path =
-            QDir(f.desktop.paths.temporaryDirectory()).filePath(f.temporaryFiles().value(0));
-        for (int i = 0; i < 500; ++i) {  // ten seconds
+            QDir(AudioRecorder::folder(f.desktop.paths)).filePath(f.recordingFiles().value(0));
+        for (int i = 0; i < 525; ++i) {  // ten and a half seconds
             f.desktop.audio.feed(ramp(i * 320, 320));
         }
-        QCOMPARE(QFileInfo(path).size(), 44 + 10 * 32000);
+        QCOMPARE(QFileInfo(path).size(), 44 + 21 * 16000);
+        // A crash now leaves a valid file of every whole second, private to the user.
+        const Wav wav = readWav(path);
+        QCOMPARE(wav.dataSize, 10u * 32000);
+        QCOMPARE(wav.riffSize, 36u + 10 * 32000);
+        QCOMPARE(QFileInfo(path).permissions() & 0x0777, QFile::ReadUser | QFile::WriteUser);
+        QCOMPARE(QFileInfo(AudioRecorder::folder(f.desktop.paths)).permissions() & 0x0777,
+                 QFile::ReadUser | QFile::WriteUser | QFile::ExeUser);
         QCOMPARE(f.recorder.stop()->path, path);
     }
 
@@ -212,13 +244,74 @@ private slots:
         for (const QString& path : {first->path, second->path}) {
             const QFileInfo info(path);
             QCOMPARE(info.absolutePath(),
-                     QDir(f.desktop.paths.temporaryDirectory()).absolutePath());
+                     QDir(AudioRecorder::folder(f.desktop.paths)).absolutePath());
             QVERIFY2(name.match(info.fileName()).hasMatch(), qPrintable(info.fileName()));
         }
-        QCOMPARE(f.temporaryFiles().size(), 2);
+        QCOMPARE(f.recordingFiles().size(), 2);
         QVERIFY(readWav(first->path).samples == firstWav.samples);
         QCOMPARE(firstWav.samples.size(), 3200);
         QCOMPARE(readWav(second->path).samples.size(), 6400);
+    }
+
+    void recordingsLeftBehindAreRecoveredWithAllTheirAudio_data() {
+        QTest::addColumn<QByteArray>("contents");
+        QTest::addColumn<int>("samples");  // -1: deleted
+        const QByteArray unsized = WavWriter::header(16000, 0);
+        QTest::newRow("header still says nothing") << unsized + ramp(0, 24800) << 24800;
+        QTest::newRow("sized at the last second")
+            << WavWriter::header(16000, 32000) + ramp(0, 20000) << 20000;
+        QTest::newRow("cut inside a sample") << unsized + ramp(0, 100) + "x" << 100;
+        QTest::newRow("header only") << unsized << -1;
+        QTest::newRow("cut inside the header") << unsized.left(20) << -1;
+        QTest::newRow("not a recording") << QByteArray("hello") << -1;
+    }
+    void recordingsLeftBehindAreRecoveredWithAllTheirAudio() {
+        QFETCH(QByteArray, contents);
+        QFETCH(int, samples);
+        SimDesktop desktop;
+        const QString folder = AudioRecorder::folder(desktop.paths);
+        QVERIFY(QDir().mkpath(folder));
+        const QString path = folder + "/voxlin-left.wav";
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write(contents);
+        file.close();
+
+        const QStringList recovered = AudioRecorder::recoverOrphans(desktop.paths);
+        if (samples < 0) {
+            QCOMPARE(recovered, QStringList());
+            QVERIFY(!QFile::exists(path));
+            return;
+        }
+        QCOMPARE(recovered, QStringList{path});
+        const Wav wav = readWav(path);
+        QCOMPARE(wav.dataSize, quint32(2 * samples));
+        QCOMPARE(wav.riffSize, quint32(36 + 2 * samples));
+        QVERIFY(wav.samples == ramp(0, samples));
+    }
+
+    void aFullDiskEndsTheFileButKeepsWhatItTook() {
+        Fixture f;
+        QSignalSpy failed(&f.recorder, &AudioRecorder::writeFailed);
+        QCOMPARE(f.recorder.start(), std::nullopt);
+        const QString path =
+            QDir(AudioRecorder::folder(f.desktop.paths)).filePath(f.recordingFiles().value(0));
+        {
+            // The file may grow to 0.75 s of audio and half a sample, as on a full disk.
+            const FileSizeLimit limit(44 + 24001);
+            for (int i = 0; i < 50; ++i) {  // one second
+                f.desktop.audio.feed(ramp(i * 320, 320));
+            }
+        }
+        QCOMPARE(failed.size(), 1);
+        QVERIFY(!failed.first().first().toString().isEmpty());
+        QVERIFY(f.recorder.isRecording());  // the controller decides when it ends
+        const auto recording = f.recorder.stop();
+        QCOMPARE(recording->path, path);
+        QCOMPARE(recording->duration, 0.75);
+        const Wav wav = readWav(path);
+        QCOMPARE(wav.dataSize, 24000u);
+        QVERIFY(wav.samples == ramp(0, 12000));
     }
 
     void refusedStartLeavesTheRecorderIdle_data() {
@@ -226,7 +319,7 @@ private slots:
         QTest::addColumn<bool>("microphone");  // else the file could not be created
         QTest::newRow("capture refused") << "refuse" << true;
         QTest::newRow("no capture device") << "no device" << true;
-        QTest::newRow("temporary folder gone") << "no folder" << false;
+        QTest::newRow("state folder unusable") << "no folder" << false;
     }
     void refusedStartLeavesTheRecorderIdle() {
         QFETCH(QString, cause);
@@ -235,7 +328,10 @@ private slots:
         f.desktop.audio.refuseStart = cause == "refuse";
         f.desktop.audio.hasDevice = cause != "no device";
         if (cause == "no folder") {
-            QVERIFY(QDir(f.desktop.paths.temporaryDirectory()).removeRecursively());
+            // A file where the folder should be: creating the recording fails, even for root.
+            QVERIFY(QDir(f.desktop.paths.stateHome()).removeRecursively());
+            QFile blocker(f.desktop.paths.stateHome());
+            QVERIFY(blocker.open(QIODevice::WriteOnly));
         }
 
         const auto error = f.recorder.start();
@@ -250,7 +346,7 @@ private slots:
         QVERIFY(!f.desktop.audio.isRunning());
         QCOMPARE(f.recorder.level(), 0.0f);
         QCOMPARE(f.recorder.stop(), std::nullopt);
-        QCOMPARE(f.temporaryFiles(), QStringList());  // no orphan nobody knows about
+        QCOMPARE(f.recordingFiles(), QStringList());  // no orphan nobody knows about
     }
 };
 

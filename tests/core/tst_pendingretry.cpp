@@ -211,6 +211,20 @@ private slots:
                  "Copied to the clipboard. Paste it with Ctrl+V.\n" + preview);
     }
 
+    void savedRecordingsStayUntilTheirTextIsOnTheClipboard() {
+        ControllerFixture f;
+        f.defaults.setValue("cleanupEnabled", false);
+        f.saveRecording(false);
+        f.saveRecording(false);
+        const QStringList names = f.savedFiles();
+        script(f, {"one", "two"});
+        f.desktop.pasteboard.refuseWrites = true;
+        f.launch();
+        QCOMPARE(f.requestPaths(), (QStringList{"/transcribe", "/transcribe"}));
+        QCOMPARE(f.savedFiles(), names);
+        QCOMPARE(f.controller.lastTranscript(), std::optional<QString>("one\n\ntwo"));
+    }
+
     void rewritingSavedRecordings_data() {
         QTest::addColumn<bool>("promptMode");
         QTest::addColumn<bool>("cleanup");

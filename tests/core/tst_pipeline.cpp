@@ -56,7 +56,7 @@ private slots:
         QCOMPARE(f.requestPaths(), QStringList{"/transcribe"});
         const HttpRequest& request = f.service.requests().first();
         QCOMPARE(request.body->size(), 44 + 16000 * 2);  // the whole WAV file
-        QVERIFY(f.temporaryFiles().isEmpty());
+        QVERIFY(f.recordingFiles().isEmpty());
         f.desktop.advance(0.59);
         QVERIFY(f.desktop.pasteboard.items() != clipboard);
         f.desktop.advance(0.01);
@@ -140,7 +140,7 @@ private slots:
         QCOMPARE(f.requestPaths(), QStringList{"/transcribe"});
         QVERIFY(f.log.contains("overlay.hide 0"));
         QVERIFY(!f.log.contains("menu.enableCopyLast"));
-        QVERIFY(f.temporaryFiles().isEmpty());
+        QVERIFY(f.recordingFiles().isEmpty());
     }
 
     void aFailedRewriteInsertsTheTranscript_data() {
@@ -277,7 +277,7 @@ private slots:
         f.desktop.clock.runPosted();
 
         QVERIFY(f.service.requests().isEmpty());
-        QVERIFY(f.temporaryFiles().isEmpty());
+        QVERIFY(f.recordingFiles().isEmpty());
         QVERIFY(f.log.contains("overlay.hide 0"));
         QVERIFY(f.messages().isEmpty());
         QCOMPARE(f.desktop.focusedText, QString("ab"));
@@ -307,7 +307,7 @@ private slots:
         f.release();
         QCOMPARE(f.desktop.focusedText, QString("ab"));
         f.desktop.advance(1);
-        QVERIFY(f.temporaryFiles().isEmpty());
+        QVERIFY(f.recordingFiles().isEmpty());
         QVERIFY(f.service.requests().isEmpty());
         QCOMPARE(f.desktop.sounds.names(), QStringList{"Tink"});
     }
@@ -338,7 +338,7 @@ private slots:
         QCOMPARE(f.desktop.focusedText, QString());
         QVERIFY(f.desktop.keys.posted.isEmpty());
         QVERIFY(f.service.requests().isEmpty());
-        QVERIFY(f.temporaryFiles().isEmpty());
+        QVERIFY(f.recordingFiles().isEmpty());
         QVERIFY(f.messages().isEmpty());
         QCOMPARE(f.desktop.sounds.names(), recorded ? QStringList{"Tink"} : QStringList{});
         QCOMPARE(f.controller.state(), DictationState::idle);
@@ -367,6 +367,8 @@ private slots:
         QCOMPARE(f.desktop.focusedText, QString());
         QVERIFY(f.desktop.keys.posted.isEmpty());
         QVERIFY(f.controller.isRecording());
+        // The first recording stays on disk until its text is out, beside the second.
+        QCOMPARE(f.recordingFiles().size(), 2);
         // The pill stays the second recording's: the first dictation neither hid nor replaced
         // it.
         QVERIFY2(!f.log.filter(QRegularExpression("^overlay\\.(hide|working|message)")).size(),
@@ -374,13 +376,14 @@ private slots:
         QCOMPARE(f.controller.state(), DictationState::recording);
         f.release();
         QCOMPARE(f.desktop.focusedText, QString("one"));
+        QCOMPARE(f.recordingFiles().size(), 1);
         QCOMPARE(f.controller.state(), DictationState::working);
         f.desktop.advance(2);
         QCOMPARE(f.controller.state(), DictationState::idle);
         QCOMPARE(f.desktop.focusedText, QString("onetwo"));
         QCOMPARE(f.controller.lastTranscript(), std::optional<QString>("two"));
         QCOMPARE(f.requestPaths(), (QStringList{"/transcribe", "/transcribe"}));
-        QVERIFY(f.temporaryFiles().isEmpty());
+        QVERIFY(f.recordingFiles().isEmpty());
     }
 
     void controlsDictateWithoutAHold() {
@@ -410,7 +413,7 @@ private slots:
         f.desktop.advance(1);
         QCOMPARE(f.controller.state(), DictationState::idle);
         QCOMPARE(f.requestPaths(), QStringList{"/transcribe"});
-        QVERIFY(f.temporaryFiles().isEmpty());
+        QVERIFY(f.recordingFiles().isEmpty());
 
         // An Alt hold during such a recording joins it rather than starting over; letting go
         // finishes it, with everything recorded.
@@ -423,7 +426,7 @@ private slots:
         f.desktop.advance(1);
         QCOMPARE(f.desktop.focusedText, QString("by key binding and a hold"));
         QCOMPARE(f.requestPaths(), (QStringList{"/transcribe", "/transcribe"}));
-        QVERIFY(f.temporaryFiles().isEmpty());
+        QVERIFY(f.recordingFiles().isEmpty());
     }
 
     void offlineDictationIsSavedAndTranscribedWhenTheNetworkReturns() {
@@ -438,7 +441,7 @@ private slots:
         QCOMPARE(f.messages(), QStringList{"Saved for later, will transcribe when back online. "
                                            "The Internet connection appears to be offline."});
         QVERIFY(f.log.contains("menu.pending Transcribe 1 saved recording 1"));
-        QVERIFY(f.temporaryFiles().isEmpty());
+        QVERIFY(f.recordingFiles().isEmpty());
         QCOMPARE(f.savedFiles().size(), 1);
         QVERIFY(f.savedFiles().first().endsWith("-dictation.wav"));
         QCOMPARE(f.desktop.notifications.authorizationRequests, 1);
@@ -466,8 +469,10 @@ private slots:
                  QString("Copied to the clipboard. Paste it with Ctrl+V.\nDear team,"));
         QVERIFY(f.messages().isEmpty());  // an automatic run says nothing on the pill
         QVERIFY(f.savedFiles().isEmpty());
-        QCOMPARE(f.log.mid(f.log.size() - 2), (QStringList{"menu.enableCopyLast", "sync.sync"}));
-        QVERIFY(f.log.contains("menu.pending Transcribe 0 saved recordings 0"));
+        // The count drops once the text is on the clipboard, not before.
+        QCOMPARE(f.log.mid(f.log.size() - 3),
+                 (QStringList{"menu.enableCopyLast", "menu.pending Transcribe 0 saved recordings 0",
+                              "sync.sync"}));
         const auto transcribed = f.events.named(AppEventName::savedDictationTranscribed);
         QCOMPARE(transcribed,
                  (QList<AppEventProperties>{{{"waited_seconds", 2.0}, {"manual", false}}}));
@@ -534,7 +539,7 @@ private slots:
         QCOMPARE(f.messages(), QStringList{message});
         // Either the recording waits in the saved folder, or it is still where it was made.
         QCOMPARE(f.savedFiles().size(), saved ? 1 : 0);
-        QCOMPARE(f.temporaryFiles().size(), saved ? 0 : 1);
+        QCOMPARE(f.recordingFiles().size(), saved ? 0 : 1);
         const auto events = f.events.named(AppEventName::dictationSavedForLater);
         QCOMPARE(events.size(), 1);
         QCOMPARE(std::get<bool>(eventValue(events[0], "saved")), saved);
@@ -547,6 +552,68 @@ private slots:
         }
     }
 
+    void aRecordingLeftByAnEarlierRunIsTranscribedAfterTheStart() {
+        ControllerFixture f;
+        f.defaults.setValue("cleanupEnabled", false);
+        // A run that ended mid-recording: the header never learnt the size.
+        const QString folder = AudioRecorder::folder(f.desktop.paths);
+        QVERIFY(QDir().mkpath(folder));
+        QFile left(folder + "/voxlin-left.wav");
+        QVERIFY(left.open(QIODevice::WriteOnly));
+        left.write(WavWriter::header(AudioRecorder::sampleRate, 0) + QByteArray(48000, '\x10'));
+        left.close();
+        f.answer("left behind");
+        f.launch();
+        QVERIFY(f.recordingFiles().isEmpty());
+        f.desktop.advance(1);
+        QCOMPARE(f.requestPaths(), QStringList{"/transcribe"});
+        QCOMPARE(f.desktop.pasteboard.string(), std::optional<QString>("left behind"));
+        QVERIFY(f.savedFiles().isEmpty());
+    }
+
+    void aRecordingTheDiskCannotTakeEndsWithWhatItHas() {
+        ControllerFixture f;
+        f.defaults.setValue("cleanupEnabled", false);
+        f.launch();
+        f.answer("so far");
+        f.startDictation();
+        f.speak(1.0);
+        emit f.recorder.writeFailed("No space left on device");
+        f.desktop.clock.runPosted();
+        QVERIFY(!f.controller.isRecording());
+        QCOMPARE(f.desktop.notifications.shown.size(), 1);
+        QCOMPARE(f.desktop.notifications.shown[0].body,
+                 QString("Couldn't write the recording (No space left on device). What was "
+                         "recorded is kept."));
+        f.speak(1.0);  // still holding: nothing more is recorded
+        f.release();
+        f.desktop.advance(2);
+        QCOMPARE(f.desktop.focusedText, QString("so far"));
+        QVERIFY(f.recordingFiles().isEmpty());
+    }
+
+    void aRecordingEndsAtTheLongestLengthTheServiceTakes() {
+        ControllerFixture f;
+        f.defaults.setValue("cleanupEnabled", false);
+        f.launch();
+        f.answer("a long story");
+        f.startDictation();
+        f.speak(284.9);
+        QVERIFY(f.log.filter("overlay.notice").isEmpty());
+        f.speak(0.2);
+        QCOMPARE(f.log.filter("overlay.notice"),
+                 QStringList{"overlay.notice Recording stops in 15 seconds"});
+        f.speak(14.8);
+        QVERIFY(f.controller.isRecording());
+        f.speak(1.0);  // the user still holds and talks on
+        QVERIFY(!f.controller.isRecording());
+        f.release();
+        f.desktop.advance(2);
+        QCOMPARE(f.service.requests().size(), 1);
+        QCOMPARE(f.service.requests().first().body->size(), 44 + 300 * 16000 * 2);
+        QCOMPARE(f.desktop.focusedText, QString("a long story"));
+    }
+
     void aRecordingThatCannotBeMovedIsReported() {
         ControllerFixture f;
         f.launch();
@@ -555,8 +622,8 @@ private slots:
         QTest::ignoreMessage(QtWarningMsg, QRegularExpression("couldn't save the recording"));
         f.dictate();
         // Something else takes the file while the first attempt is on its way.
-        for (const QString& name : f.temporaryFiles()) {
-            QVERIFY(QFile::remove(f.desktop.paths.temporaryDirectory() + "/" + name));
+        for (const QString& name : f.recordingFiles()) {
+            QVERIFY(QFile::remove(AudioRecorder::folder(f.desktop.paths) + "/" + name));
         }
         f.desktop.advance(2);
         QCOMPARE(f.messages().size(), 1);

@@ -175,7 +175,7 @@ write_env() {
     local file="$DIR/env.sh"
     {
         for name in DISPLAY DBUS_SESSION_BUS_ADDRESS XDG_RUNTIME_DIR XDG_CONFIG_HOME \
-            XDG_DATA_HOME XDG_CACHE_HOME PULSE_SERVER GSETTINGS_BACKEND \
+            XDG_DATA_HOME XDG_STATE_HOME XDG_CACHE_HOME PULSE_SERVER GSETTINGS_BACKEND \
             QT_LINUX_ACCESSIBILITY_ALWAYS_ON ACCESSIBILITY_ENABLED VMIC_SINK VMIC_SOURCE \
             SESSION_DIR TEST_SESSION_TOKEN WAYLAND_DISPLAY SWAYSOCK; do
             printf 'export %s=%q\n' "$name" "${!name:-}"
@@ -186,14 +186,14 @@ write_env() {
 cmd_start() {
     [ "${#DIR}" -le 60 ] || die "DIR is too long for socket paths: $DIR"
     cmd_stop
-    mkdir -p "$DIR/log" "$DIR/runtime" "$DIR/config" "$DIR/data" "$DIR/cache"
+    mkdir -p "$DIR/log" "$DIR/runtime" "$DIR/config" "$DIR/data" "$DIR/state" "$DIR/cache"
     chmod 700 "$DIR/runtime"
     : >"$DIR/pids"
     DIR=$(cd "$DIR" && pwd)
     export SESSION_DIR="$DIR"
     export TEST_SESSION_TOKEN="voxlin-session-$$-$RANDOM$RANDOM"
     export XDG_RUNTIME_DIR="$DIR/runtime" XDG_CONFIG_HOME="$DIR/config"
-    export XDG_DATA_HOME="$DIR/data" XDG_CACHE_HOME="$DIR/cache"
+    export XDG_DATA_HOME="$DIR/data" XDG_STATE_HOME="$DIR/state" XDG_CACHE_HOME="$DIR/cache"
     export GSETTINGS_BACKEND=memory QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1 ACCESSIBILITY_ENABLED=1
     export VMIC_SINK=vmic_sink VMIC_SOURCE=vmic
     echo "$TEST_SESSION_TOKEN" >"$DIR/token"

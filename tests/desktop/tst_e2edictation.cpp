@@ -3,6 +3,7 @@
 #include <QScopeGuard>
 #include <QTest>
 #include <QtEndian>
+#include <algorithm>
 #include <cmath>
 
 #include "DesktopApps.h"
@@ -351,6 +352,61 @@ private slots:
         QVERIFY(DesktopApps::focus(editor->window));
         QCOMPARE(text(), QString());
         QCOMPARE(stack.served(QStringLiteral("POST /transcribe 200")), uploads);
+    }
+
+    void aKilledApplicationLosesNoRecording_data() {
+        QTest::addColumn<bool>("answerOnItsWay");  // else killed while recording
+        QTest::newRow("killed while recording") << false;
+        QTest::newRow("killed while the answer is on its way") << true;
+    }
+    void aKilledApplicationLosesNoRecording() {
+        QFETCH(bool, answerOnItsWay);
+        stack.scriptTranscription(QStringLiteral("words spoken before the end"));
+        stack.scriptRewrite(QStringLiteral("Words spoken before the end."));
+        const auto uploads = [&] {
+            const auto requests = stack.proxy()->requests();
+            return std::count_if(requests.begin(), requests.end(),
+                                 [](const auto& r) { return r.path == "/transcribe"; });
+        };
+        const auto before = uploads();
+        const auto restart = qScopeGuard([&] {
+            xdotool({QStringLiteral("keyup"), QStringLiteral("Alt_L")});
+            stack.proxy()->holdAnswers(false);
+            if (!stack.application()) {
+                stack.startApplication();
+            }
+        });
+        if (answerOnItsWay) {
+            stack.proxy()->holdAnswers(true);
+            QCOMPARE(holdAndSpeak(QStringLiteral("Alt_L")), QString());
+            QVERIFY(QTest::qWaitFor([&] { return uploads() > before; }, wait));
+        } else {
+            QVERIFY(DesktopApps::focus(editor->window));
+            QVERIFY(xdotool({QStringLiteral("keydown"), QStringLiteral("Alt_L")}));
+            QVERIFY(QTest::qWaitFor([] { return E2eStack::holdsKeyboard(); }, wait));
+            QVERIFY(E2eStack::play(speechFile));
+        }
+        stack.stopApplication();  // SIGKILL: nothing of ours runs on the way out
+        QVERIFY(xdotool({QStringLiteral("keyup"), QStringLiteral("Alt_L")}));
+        stack.proxy()->holdAnswers(false);
+
+        // The next start finds the recording, sends it again and leaves the text on the
+        // clipboard.
+        const auto beforeRestart = uploads();
+        QCOMPARE(stack.startApplication(), QString());
+        QTRY_COMPARE_WITH_TIMEOUT(DesktopApps::readClipboard(QStringLiteral("UTF8_STRING")),
+                                  std::optional<QByteArray>("Words spoken before the end."), wait);
+        QVERIFY(uploads() > beforeRestart);
+        const auto upload = stack.proxy()->last("POST", "/transcribe");
+        QVERIFY(upload);
+        const auto recording = readWav(upload->body);
+        QVERIFY(recording);
+        QVERIFY2(speechSeconds(*recording) > 0.5 * speechSeconds(speech),
+                 qPrintable(QString::number(speechSeconds(*recording))));
+        // Copied for the user, not typed anywhere.
+        QVERIFY(DesktopApps::focus(editor->window));
+        QTRY_VERIFY_WITH_TIMEOUT(text() != QLatin1String("<unreadable>"), wait);
+        QCOMPARE(text(), QString());
     }
 
     void aSecondStartShowsTheFirstAndLeaves() {

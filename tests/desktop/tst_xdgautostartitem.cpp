@@ -15,6 +15,7 @@ public:
     explicit TemporaryPaths(const QString& root) : m_root(root) {}
     QString configHome() const override { return m_root + QStringLiteral("/config"); }
     QString dataHome() const override { return m_root + QStringLiteral("/data"); }
+    QString stateHome() const override { return m_root + QStringLiteral("/state"); }
     QString temporaryDirectory() const override { return m_root; }
 
 private:

@@ -167,6 +167,29 @@ private slots:
         QCOMPARE(desk.origin(), aboveB);
     }
 
+    void aNoticeGivesThePillBackToTheRecording_data() {
+        QTest::addColumn<bool>("endedMeanwhile");
+        QTest::newRow("still recording") << false;
+        QTest::newRow("the recording ended meanwhile") << true;
+    }
+    void aNoticeGivesThePillBackToTheRecording() {
+        QFETCH(bool, endedMeanwhile);
+        Desk desk;
+        desk.setCaret(caretA);
+        desk.controller->show(false);
+        desk.desktop.advance(1);
+        desk.controller->showNotice("Recording stops in 15 seconds");
+        QCOMPARE(desk.model.phase(), Phase::message("Recording stops in 15 seconds"));
+        desk.desktop.advance(1);
+        if (endedMeanwhile) {
+            desk.controller->setWorking("Transcribing…");
+        }
+        desk.desktop.advance(2);
+        QCOMPARE(desk.model.phase(),
+                 endedMeanwhile ? Phase::working("Transcribing…") : Phase::recording());
+        QVERIFY(desk.model.visible());
+    }
+
     void polishingStaysUntilHiddenAndInPlaceChangesDoNotMove() {
         Desk desk;
         desk.setCaret(caretA);

@@ -12,6 +12,8 @@ public:
     virtual void hide(double after) = 0;
     /// Shows a message for 2.5 seconds.
     virtual void showMessage(const QString& text) = 0;
+    /// Shows a message for 2.5 seconds in place of the recording pill, which then returns.
+    virtual void showNotice(const QString& text) = 0;
     /// Switches the recording pill between dictation and prompt mode.
     virtual void setPromptMode(bool promptMode) = 0;
     /// Feeds one level reading to the bars.

@@ -20,6 +20,10 @@ QString XdgPaths::dataHome() const {
     return xdg("XDG_DATA_HOME", QDir::homePath() + QStringLiteral("/.local/share"));
 }
 
+QString XdgPaths::stateHome() const {
+    return xdg("XDG_STATE_HOME", QDir::homePath() + QStringLiteral("/.local/state"));
+}
+
 QString XdgPaths::temporaryDirectory() const {
     return xdg("XDG_RUNTIME_DIR", QDir::tempPath());
 }

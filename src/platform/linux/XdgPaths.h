@@ -7,5 +7,6 @@ class XdgPaths : public Paths {
 public:
     QString configHome() const override;
     QString dataHome() const override;
+    QString stateHome() const override;
     QString temporaryDirectory() const override;
 };

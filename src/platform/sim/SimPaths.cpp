@@ -3,7 +3,7 @@
 #include <QDir>
 
 SimPaths::SimPaths() {
-    for (const char* sub : {"config", "data", "tmp"}) {
+    for (const char* sub : {"config", "data", "state", "tmp"}) {
         QDir(m_root.path()).mkpath(QString::fromLatin1(sub));
     }
 }
@@ -13,6 +13,9 @@ QString SimPaths::configHome() const {
 }
 QString SimPaths::dataHome() const {
     return m_root.filePath(QStringLiteral("data"));
+}
+QString SimPaths::stateHome() const {
+    return m_root.filePath(QStringLiteral("state"));
 }
 QString SimPaths::temporaryDirectory() const {
     return m_root.filePath(QStringLiteral("tmp"));

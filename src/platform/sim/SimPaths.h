@@ -10,6 +10,7 @@ public:
     SimPaths();
     QString configHome() const override;
     QString dataHome() const override;
+    QString stateHome() const override;
     QString temporaryDirectory() const override;
     /// The root of the simulated home.
     QString root() const { return m_root.path(); }

@@ -15,6 +15,9 @@ public:
     void showMessage(const QString& text) override {
         m_log << QStringLiteral("overlay.message %1").arg(text);
     }
+    void showNotice(const QString& text) override {
+        m_log << QStringLiteral("overlay.notice %1").arg(text);
+    }
     void setPromptMode(bool promptMode) override {
         m_log << QStringLiteral("overlay.promptMode %1").arg(promptMode);
     }
