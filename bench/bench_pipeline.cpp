@@ -38,6 +38,7 @@ struct Overlay : OverlayPort {
     void show(bool) override {}
     void hide(double) override {}
     void showMessage(const QString&) override {}
+    void showNotice(const QString&) override {}
     void setPromptMode(bool) override {}
     void pushLevel(float) override {}
     void setWorking(const QString&) override {}
