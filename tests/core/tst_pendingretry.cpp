@@ -320,8 +320,9 @@ private slots:
         f.startDictation();
         f.log.clear();
         f.controller.retryPending(true);
-        f.desktop.advance(300);  // the timer too
-        QVERIFY(f.log.filter("overlay.").isEmpty());
+        f.desktop.advance(299);  // past the five-minute timer, short of the longest recording
+        QCOMPARE(f.log.filter("overlay."),
+                 QStringList{"overlay.notice Recording stops in 15 seconds"});
         QCOMPARE(f.service.requests().size(), 1);
     }
 };
