@@ -8,33 +8,40 @@ FallbackSecretStore::FallbackSecretStore(SecretStore& primary, SecretStore& fall
 
 QCoro::Task<Result<std::optional<QString>>> FallbackSecretStore::read(QString service,
                                                                       QString key) {
-    if (!m_usesFallback) {
-        auto result = co_await m_primary.read(service, key);
-        if (result || !switchesOver(result.error())) {
-            co_return result;
-        }
+    auto fromFile = co_await m_fallback.read(service, key);
+    if (fromFile && fromFile.value()) {
+        co_return fromFile;  // written while the keyring was away: newer than its copy
     }
-    co_return co_await m_fallback.read(service, key);
+    auto result = co_await m_primary.read(service, key);
+    if (result || !switchesOver(result.error())) {
+        co_return result;
+    }
+    co_return fromFile;
 }
 
 QCoro::Task<Result<void>> FallbackSecretStore::write(QString service, QString key, QString secret) {
-    if (!m_usesFallback) {
-        auto result = co_await m_primary.write(service, key, secret);
-        if (result || !switchesOver(result.error())) {
-            co_return result;
+    auto result = co_await m_primary.write(service, key, secret);
+    if (result) {
+        auto removed = co_await m_fallback.remove(service, key);
+        if (!removed) {
+            // A copy left in the file would hide this one: make it the same.
+            co_return co_await m_fallback.write(service, key, secret);
         }
+        co_return result;
+    }
+    if (!switchesOver(result.error())) {
+        co_return result;
     }
     co_return co_await m_fallback.write(service, key, secret);
 }
 
 QCoro::Task<Result<void>> FallbackSecretStore::remove(QString service, QString key) {
-    if (!m_usesFallback) {
-        auto result = co_await m_primary.remove(service, key);
-        if (result || !switchesOver(result.error())) {
-            co_return result;
-        }
+    auto fromFile = co_await m_fallback.remove(service, key);
+    auto result = co_await m_primary.remove(service, key);
+    if (!result && !switchesOver(result.error())) {
+        co_return result;
     }
-    co_return co_await m_fallback.remove(service, key);
+    co_return fromFile;
 }
 
 bool FallbackSecretStore::switchesOver(const Error& error) {

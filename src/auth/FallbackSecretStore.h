@@ -2,8 +2,10 @@
 
 #include "SecretStore.h"
 
-// The keyring first; once it turns out to be unavailable, a fallback store (a file only the
-// user may read) for the rest of the run, announced by one warning in the log.
+// The keyring, and a file only the user may read for the times it is unavailable. A secret
+// in the file is always the newest one: a write that the keyring takes removes the file's
+// copy, so a passing keyring error never leaves two tokens to choose from at the next start.
+// The first unavailable keyring of a run is announced by one warning in the log.
 class FallbackSecretStore : public SecretStore {
 public:
     FallbackSecretStore(SecretStore& primary, SecretStore& fallback);
@@ -12,11 +14,11 @@ public:
     QCoro::Task<Result<void>> write(QString service, QString key, QString secret) override;
     QCoro::Task<Result<void>> remove(QString service, QString key) override;
 
-    /// True once the fallback is in use.
+    /// True once the keyring was found unavailable in this run.
     bool usesFallback() const { return m_usesFallback; }
 
 private:
-    /// True when the error means "no keyring"; switches to the fallback then.
+    /// True when the error means "no keyring"; the file answers then.
     bool switchesOver(const Error& error);
 
     SecretStore& m_primary;

@@ -80,6 +80,30 @@ private slots:
         QCOMPARE(*now(file.read("app.voxlin", "clientToken")), std::nullopt);
     }
 
+    // A token written while the keyring was away is the one the next start reads, and the
+    // keyring's return takes it over.
+    void aPassingKeyringErrorNeverLeavesAnOlderTokenToRead() {
+        QTemporaryDir home;
+        MemorySecretStore keyring;
+        FileSecretStore file(home.filePath("Voxlin/secrets.json"));
+        {
+            FallbackSecretStore store(keyring, file);
+            QVERIFY(now(store.write("app.voxlin", "clientToken", "ct_1")).ok());
+            keyring.unavailable = true;
+            QTest::ignoreMessage(QtWarningMsg, QRegularExpression("^Voxlin: no keyring"));
+            QVERIFY(now(store.write("app.voxlin", "clientToken", "ct_2")).ok());
+        }
+        keyring.unavailable = false;
+        FallbackSecretStore nextStart(keyring, file);
+        QCOMPARE(*now(nextStart.read("app.voxlin", "clientToken")), std::optional<QString>("ct_2"));
+        QVERIFY(now(nextStart.write("app.voxlin", "clientToken", "ct_3")).ok());
+        QCOMPARE(*now(file.read("app.voxlin", "clientToken")), std::nullopt);
+        QCOMPARE(*now(keyring.read("app.voxlin", "clientToken")), std::optional<QString>("ct_3"));
+        QCOMPARE(*now(nextStart.read("app.voxlin", "clientToken")), std::optional<QString>("ct_3"));
+        QVERIFY(now(nextStart.remove("app.voxlin", "clientToken")).ok());
+        QCOMPARE(*now(nextStart.read("app.voxlin", "clientToken")), std::nullopt);
+    }
+
     void workingKeyringLeavesNoFile() {
         QTemporaryDir home;
         MemorySecretStore keyring;
