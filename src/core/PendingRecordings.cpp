@@ -41,11 +41,11 @@ bool PendingRecordings::save(const QString& filePath, bool promptMode) const {
 }
 
 QList<PendingRecordings::Item> PendingRecordings::all() const {
-    return list(m_folder, true);
+    return list(m_folder);
 }
 
 QList<PendingRecordings::Item> PendingRecordings::failed() const {
-    return list(failedFolder(), false);
+    return list(failedFolder());
 }
 
 QString PendingRecordings::failedFolder() const {
@@ -60,8 +60,31 @@ bool PendingRecordings::setAside(const Item& item) const {
     return QFile::rename(item.path, target);
 }
 
-QList<PendingRecordings::Item> PendingRecordings::list(const QString& folderPath,
-                                                       bool expire) const {
+QList<PendingRecordings::Item> PendingRecordings::expire() const {
+    QList<Item> expired;
+    for (const Item& item : all()) {
+        if (age(item) > maximumAge && QFile::remove(item.path)) {
+            expired.append(item);
+        }
+    }
+    return expired;
+}
+
+QList<PendingRecordings::Item> PendingRecordings::expiringWithin(double seconds) const {
+    QList<Item> soon;
+    for (const Item& item : all()) {
+        if (age(item) > maximumAge - seconds && age(item) <= maximumAge) {
+            soon.append(item);
+        }
+    }
+    return soon;
+}
+
+double PendingRecordings::age(const Item& item) const {
+    return item.date.msecsTo(m_clock.wallTime()) / 1000.0;
+}
+
+QList<PendingRecordings::Item> PendingRecordings::list(const QString& folderPath) const {
     const QDir folder(folderPath);
     if (!folder.exists()) {
         return {};
@@ -78,10 +101,6 @@ QList<PendingRecordings::Item> PendingRecordings::list(const QString& folderPath
         }
         if (!date.isValid()) {
             date = now;
-        }
-        if (expire && date.msecsTo(now) > maximumAge * 1000) {
-            QFile::remove(info.filePath());
-            continue;
         }
         items.append(Item{info.filePath(), info.completeBaseName().endsWith(promptEnding), date});
     }

@@ -23,7 +23,8 @@ public:
         bool operator==(const Item&) const = default;
     };
 
-    /// Saved recordings older than this many seconds are deleted untranscribed.
+    /// Saved recordings older than this many seconds are deleted untranscribed, after a
+    /// notice a day ahead.
     static constexpr double maximumAge = 7 * 24 * 3600;
 
     /// The folder is "Voxlin/Pending" in the user's data directory.
@@ -34,9 +35,12 @@ public:
     /// Moves the file into the folder under a new name "<ms since 1970>-prompt.wav" or
     /// "-dictation.wav", creating the folder first; true when the file is there.
     bool save(const QString& filePath, bool promptMode) const;
-    /// The saved recordings, oldest first, after deleting the expired ones. Files that are
-    /// not ".wav" are ignored and never deleted.
+    /// The saved recordings, oldest first. Files that are not ".wav" are ignored.
     QList<Item> all() const;
+    /// Deletes the saved recordings older than maximumAge; the ones deleted.
+    QList<Item> expire() const;
+    /// The saved recordings that expire within the given seconds, oldest first.
+    QList<Item> expiringWithin(double seconds) const;
     /// Deletes the item's file; a failure is ignored.
     static void remove(const Item& item);
     /// Moves the item into the "Failed" folder inside, where the retries no longer try it and
@@ -48,7 +52,8 @@ public:
     QString failedFolder() const;
 
 private:
-    QList<Item> list(const QString& folderPath, bool expire) const;
+    QList<Item> list(const QString& folderPath) const;
+    double age(const Item& item) const;
 
     QString m_folder;
     const Clock& m_clock;

@@ -34,6 +34,8 @@ bool refusedForGood(const Error& error) {
 constexpr double retryInterval = 300;
 constexpr double networkSettleDelay = 2;
 constexpr int notificationPreviewLength = 140;
+// How long before a saved recording expires the user hears of it.
+constexpr double expiryNotice = 24 * 3600;
 
 }  // namespace
 
@@ -81,6 +83,7 @@ void PendingRetry::retry(bool manual) {
     if (m_isRetrying || m_recording) {
         return;
     }
+    announceExpiry();
     QList<PendingRecordings::Item> items = m_pending.all();
     showCount(items.size());
     if (items.isEmpty()) {
@@ -198,6 +201,32 @@ QCoro::Task<> PendingRetry::transcribe(QList<PendingRecordings::Item> items, QSt
         }
     }
     m_isRetrying = false;
+}
+
+void PendingRetry::announceExpiry() {
+    const auto count = [](qsizetype n, const QString& one, const QString& many) {
+        return n == 1 ? one : many.arg(n);
+    };
+    const QList<PendingRecordings::Item> expired = m_pending.expire();
+    if (!expired.isEmpty()) {
+        notify(count(expired.size(), QStringLiteral("A saved recording was deleted"),
+                     QStringLiteral("%1 saved recordings were deleted")),
+               QStringLiteral("Saved recordings are kept for 7 days."));
+    }
+    qsizetype fresh = 0;
+    for (const PendingRecordings::Item& item : m_pending.expiringWithin(expiryNotice)) {
+        if (!m_announced.contains(item.path)) {
+            m_announced.insert(item.path);
+            ++fresh;
+        }
+    }
+    if (fresh > 0) {
+        notify(count(fresh, QStringLiteral("A saved recording will be deleted tomorrow"),
+                     QStringLiteral("%1 saved recordings will be deleted tomorrow")),
+               QStringLiteral("Saved recordings are kept for 7 days. Transcribe them from the "
+                              "menu, or move them out of ") +
+                   m_pending.folder() + QStringLiteral(" to keep them."));
+    }
 }
 
 void PendingRetry::updateItem() {

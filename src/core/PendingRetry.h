@@ -3,6 +3,7 @@
 #include <qcorotask.h>
 #include <QList>
 #include <QObject>
+#include <QSet>
 #include <QString>
 #include <QStringList>
 #include <memory>
@@ -51,12 +52,15 @@ private:
     QCoro::Task<> transcribe(QList<PendingRecordings::Item> items, QString language,
                              QStringList terms, QString model, bool manual);
     void notify(const QString& title, const QString& body);
+    /// Tells the user a day ahead which saved recordings expire, and which expired.
+    void announceExpiry();
 
     Platform m_platform;
     Settings& m_settings;
     AppDelegateParts m_parts;
     PendingRecordings m_pending;
     std::unique_ptr<Timer> m_timer;
+    QSet<QString> m_announced;  // the files already announced as expiring
     bool m_isOnline = true;
     bool m_isRetrying = false;
     bool m_recording = false;

@@ -135,6 +135,7 @@ private slots:
         QTest::addColumn<double>("age");
         QTest::addColumn<bool>("kept");
         QTest::newRow("six days") << 6 * 86400.0 << true;
+        QTest::newRow("six and a half days") << 6.5 * 86400.0 << true;
         QTest::newRow("exactly seven days") << 7 * 86400.0 << true;
         QTest::newRow("a second more") << 7 * 86400.0 + 1 << false;
         QTest::newRow("eight days") << 8 * 86400.0 << false;
@@ -148,6 +149,9 @@ private slots:
         QVERIFY(other.open(QIODevice::WriteOnly));
         other.close();
         f.setNow(f.pending.all().first().date, age);
+        QCOMPARE(f.pending.all().size(), 1);  // listing deletes nothing
+        QCOMPARE(f.pending.expiringWithin(86400).size(), age > 6 * 86400.0 && kept ? 1 : 0);
+        QCOMPARE(f.pending.expire().size(), kept ? 0 : 1);
         QCOMPARE(f.pending.all().size(), kept ? 1 : 0);
         QCOMPARE(f.names().size(), kept ? 2 : 1);
         QVERIFY(QFile::exists(other.fileName()));

@@ -282,6 +282,34 @@ private slots:
         QVERIFY(f.savedFiles().isEmpty());
     }
 
+    void aSavedRecordingIsDeletedOnlyAfterANoticeADayAhead() {
+        ControllerFixture f;
+        f.desktop.network.setSatisfied(false);  // nothing gets transcribed meanwhile
+        f.saveRecording(false);
+        f.alignWallClock();
+        f.launch();
+        const auto titles = [&] {
+            QStringList shown;
+            for (const auto& notification : f.desktop.notifications.shown) {
+                shown << notification.title;
+            }
+            return shown;
+        };
+        f.desktop.clock.shiftWallTime(6.5 * 86400);
+        f.desktop.advance(300);
+        QCOMPARE(titles(), QStringList{"A saved recording will be deleted tomorrow"});
+        QVERIFY(f.desktop.notifications.shown[0].body.contains(
+            f.controller.pendingRecordings().folder()));
+        f.desktop.advance(300);  // told once
+        QCOMPARE(f.desktop.notifications.shown.size(), 1);
+        QCOMPARE(f.savedFiles().size(), 1);
+        f.desktop.clock.shiftWallTime(86400);
+        f.desktop.advance(300);
+        QCOMPARE(titles(), (QStringList{"A saved recording will be deleted tomorrow",
+                                        "A saved recording was deleted"}));
+        QVERIFY(f.savedFiles().isEmpty());
+    }
+
     void offlineOnlyManualRunsTry() {
         ControllerFixture f;
         f.defaults.setValue("cleanupEnabled", false);
