@@ -100,19 +100,37 @@ private slots:
         QVERIFY(events.recorded.isEmpty());
     }
 
-    // A slow target (a remote desktop window) reads the clipboard well after our chord: it
-    // still gets the dictated text, and the user's clipboard comes back once it has read it.
+    // A slow target (a remote desktop window, a busy terminal) reads the clipboard well after
+    // our chord: it still gets the dictated text, and the user's clipboard comes back once it
+    // has read it.
+    void aSlowTargetStillGetsTheDictatedText_data() {
+        QTest::addColumn<bool>("primary");  // a terminal, which pastes PRIMARY
+        QTest::newRow("CLIPBOARD") << false;
+        QTest::newRow("PRIMARY lent to a terminal") << true;
+    }
     void aSlowTargetStillGetsTheDictatedText() {
+        QFETCH(bool, primary);
         QVERIFY(apps.ownClipboard({{text, "the user's clipboard"}}));
+        QVERIFY(apps.ownClipboard({{text, "the user's selection"}}, true));
         QWindow target;  // takes the chord and reads nothing
         target.resize(200, 100);
         target.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&target));
+        if (primary) {
+            // Named as xterm, it gets Shift+Insert and PRIMARY.
+            QVERIFY(
+                DesktopApps::xdotool({QStringLiteral("set_window"), QStringLiteral("--class"),
+                                      QStringLiteral("XTerm"), QStringLiteral("--classname"),
+                                      QStringLiteral("xterm"), QString::number(target.winId())}));
+        }
         QVERIFY(DesktopApps::focus(target.winId()));
         const int before = clock.fired;
         QVERIFY(inserter->insert(dictated));
-        // Past the 0.6 s at which the clipboard came back, whether read or not.
+        // Past the 0.6 s at which they came back, whether read or not.
         QTest::qWait(1500);
-        QCOMPARE(DesktopApps::readClipboard(text), dictated.toUtf8());
+        QCOMPARE(DesktopApps::readClipboard(text, primary), dictated.toUtf8());
+        QTRY_COMPARE_WITH_TIMEOUT(DesktopApps::readClipboard(text, true),
+                                  std::optional<QByteArray>("the user's selection"), wait);
         QTRY_COMPARE_WITH_TIMEOUT(DesktopApps::readClipboard(text),
                                   std::optional<QByteArray>("the user's clipboard"), wait);
         QVERIFY(clock.fired > before);

@@ -20,6 +20,8 @@ X11Desktop::X11Desktop(Clock& clock)
       m_workspace(std::make_unique<X11Workspace>()),
       m_windowList(std::make_unique<X11WindowList>()) {
     m_tap->setKeySynthesizer(m_keys.get());
+    QObject::connect(m_primary.get(), &X11PrimarySelection::lentRead, m_pasteboard.get(),
+                     [pasteboard = m_pasteboard.get()] { pasteboard->noteRead(); });
 }
 
 X11Desktop::~X11Desktop() {

@@ -21,6 +21,8 @@ public:
     bool setString(const QString& text) override;
     /// True once another client asked for what we wrote last (or the contents are not ours).
     bool ownContentsRead() const override { return m_read || !ownsClipboard(); }
+    /// The paste's text was read elsewhere: xterm reads the loan in PRIMARY, not CLIPBOARD.
+    void noteRead() { m_read = true; }
 
 private:
     void clipboardChanged();
