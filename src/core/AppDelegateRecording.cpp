@@ -10,6 +10,7 @@
 #include "platform/Clock.h"
 #include "platform/DesktopWording.h"
 #include "platform/Log.h"
+#include "platform/Pasteboard.h"
 #include "platform/UserNotifications.h"
 #include "platform/Workspace.h"
 #include "ports/MainWindowPort.h"
@@ -73,6 +74,8 @@ void AppDelegate::startRecording(bool promptMode) {
     }
     m_isRecording = true;
     ++m_recordingSerial;
+    // The paste will save the user's clipboard: a slow owner is read meanwhile, not then.
+    m_platform.pasteboard.prefetch();
     m_retry.setRecording(true);
     m_recordingStarted = m_platform.clock.now();
     m_parts.keystrokes.start();

@@ -33,6 +33,9 @@ public:
     /// False while nobody has read what we wrote last; true once another program has read it,
     /// when the contents are not ours, and where the desktop cannot tell.
     virtual bool ownContentsRead() const { return true; }
+    /// Starts reading another owner's contents in the background, so that the next items()
+    /// need not wait for a slow owner; nothing where reads never wait.
+    virtual void prefetch() {}
 };
 
 namespace PasteboardType {

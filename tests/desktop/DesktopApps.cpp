@@ -179,10 +179,13 @@ std::optional<DesktopApps::MenuWindow> DesktopApps::startMenuWindow(
 }
 
 HelperProcess* DesktopApps::ownClipboard(const QList<QPair<QString, QByteArray>>& representations,
-                                         bool primary) {
+                                         bool primary, const QString& slow) {
     QStringList arguments;
     if (primary) {
         arguments.append(QStringLiteral("--primary"));
+    }
+    if (!slow.isEmpty()) {
+        arguments << QStringLiteral("--slow") << slow;
     }
     for (const auto& [type, data] : representations) {
         const QString path = scratchPath(uniqueName(QStringLiteral("data")));

@@ -62,9 +62,10 @@ public:
     /// Starts a program whose output lines the test reads.
     HelperProcess* startHelper(const QString& program, const QStringList& arguments);
     /// Makes another application the owner of the clipboard (or of PRIMARY) with these
-    /// representations; none when it did not become the owner.
+    /// representations; none when it did not become the owner. A slow type makes the owner
+    /// hang when asked for it.
     HelperProcess* ownClipboard(const QList<QPair<QString, QByteArray>>& representations,
-                                bool primary = false);
+                                bool primary = false, const QString& slow = {});
     /// What another application reads from the clipboard (or PRIMARY) for a type.
     static std::optional<QByteArray> readClipboard(const QString& type, bool primary = false);
     /// A path in the test's own scratch folder.

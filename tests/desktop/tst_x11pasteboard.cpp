@@ -11,6 +11,7 @@
 #include "platform/Pasteboard.h"
 #include "platform/sim/SimAccessibility.h"
 #include "platform/x11/X11Desktop.h"
+#include "platform/x11/X11Pasteboard.h"
 
 namespace {
 
@@ -102,6 +103,39 @@ private slots:
         QVERIFY(targets && !targets->contains(PasteboardType::transient.toUtf8()));
         QVERIFY(DesktopApps::xdotool(
             {QStringLiteral("key"), QStringLiteral("ctrl+a"), QStringLiteral("BackSpace")}));
+    }
+
+    // A slow owner (a remote desktop window, a hung application) holds up nothing: its formats
+    // are read on a thread of their own, and what came before the time limit is kept.
+    void aPrefetchReadsEveryFormatAndKeepsWhatCameInTime_data() {
+        QTest::addColumn<QString>("slow");
+        QTest::newRow("every format answered (the image in pieces)") << QString();
+        QTest::newRow("the owner hangs on the last") << QStringLiteral("image/png");
+    }
+    void aPrefetchReadsEveryFormatAndKeepsWhatCameInTime() {
+        QFETCH(QString, slow);
+        const Representations original{
+            {QStringLiteral("text/plain"), QString::fromUtf8("Quarterly ünïcode ✓").toUtf8()},
+            {QStringLiteral("text/html"), "<b>Quarterly</b> report"},
+            {QStringLiteral("image/png"), noisePng()},
+        };
+        X11Pasteboard board(3.0);
+        const long start = board.changeCount();
+        QVERIFY(apps.ownClipboard(original, false, slow));
+        QVERIFY(QTest::qWaitFor([&] { return board.changeCount() > start; }, wait));
+        board.prefetch();
+        const QList<PasteboardItem> items = board.items();
+        QCOMPARE(items.size(), 1);
+        QHash<QString, QByteArray> read;
+        for (const auto& [type, data] : items.first().representations) {
+            read.insert(type, data);
+        }
+        for (const auto& [type, data] : original) {
+            QCOMPARE(read.value(type), type == slow ? QByteArray() : data);
+        }
+        // Ours, once written, is read at once, not from the prefetch.
+        QVERIFY(board.setString(QStringLiteral("ours")));
+        QCOMPARE(board.string(), QStringLiteral("ours"));
     }
 
     void leavesAWriteMadeByAnotherApplicationDuringThePaste() {

@@ -5,11 +5,14 @@
 #include <QMimeData>
 #include <QPointer>
 #include <QScopedValueRollback>
+#include <thread>
 
 #include "MimeDataItems.h"
 #include "WatchedMimeData.h"
+#include "X11SelectionReader.h"
 
-X11Pasteboard::X11Pasteboard(QObject* parent) : QObject(parent) {
+X11Pasteboard::X11Pasteboard(double readLimit, QObject* parent)
+    : QObject(parent), m_readLimit(readLimit) {
     connect(QGuiApplication::clipboard(), &QClipboard::changed, this,
             [this](QClipboard::Mode mode) {
                 if (mode == QClipboard::Clipboard) {
@@ -28,7 +31,22 @@ bool X11Pasteboard::ownsClipboard() {
     return QGuiApplication::clipboard()->ownsClipboard();
 }
 
+void X11Pasteboard::prefetch() {
+    if (ownsClipboard() || (m_prefetch.valid() && m_prefetchCount == m_changeCount)) {
+        return;
+    }
+    std::packaged_task<QList<PasteboardItem>()> task(
+        [limit = m_readLimit] { return X11SelectionReader::read(limit); });
+    m_prefetch = task.get_future().share();
+    m_prefetchCount = m_changeCount;
+    // Detached: a hung owner must not hold up the next prefetch or the end of the program.
+    std::thread(std::move(task)).detach();
+}
+
 QList<PasteboardItem> X11Pasteboard::items() const {
+    if (m_prefetch.valid() && m_prefetchCount == m_changeCount && !ownsClipboard()) {
+        return m_prefetch.get();  // at most what is left of its time limit
+    }
     const QScopedValueRollback reading(m_readingOurs, true);
     return MimeDataItems::read(QGuiApplication::clipboard()->mimeData(QClipboard::Clipboard));
 }

@@ -1,14 +1,32 @@
 // Owns the clipboard like another application would, with the given representations:
-// clipboardowner [--primary] TYPE=FILE... (--primary: the PRIMARY selection instead). It
-// reports "owned" once the server made it the owner and "lost" when another client takes the
-// selection, then keeps serving until it is ended.
+// clipboardowner [--primary] [--slow TYPE] TYPE=FILE... (--primary: the PRIMARY selection
+// instead; --slow: the owner hangs for a minute when asked for that type, as a busy one
+// would). It reports "owned" once the server made it the owner and "lost" when another
+// client takes the selection, then keeps serving until it is ended.
 #include <QClipboard>
 #include <QFile>
 #include <QGuiApplication>
 #include <QMimeData>
+#include <QThread>
 #include <cstdio>
 
 namespace {
+
+class SlowMimeData : public QMimeData {
+public:
+    explicit SlowMimeData(QString slow) : m_slow(std::move(slow)) {}
+
+protected:
+    QVariant retrieveData(const QString& type, QMetaType metaType) const override {
+        if (type == m_slow) {
+            QThread::sleep(60);
+        }
+        return QMimeData::retrieveData(type, metaType);
+    }
+
+private:
+    QString m_slow;
+};
 
 void report(const char* line) {
     std::fputs(line, stdout);
@@ -20,10 +38,17 @@ void report(const char* line) {
 
 int main(int argc, char** argv) {
     QGuiApplication app(argc, argv);
-    auto* data = new QMimeData;
-    const bool primary = argc > 1 && qstrcmp(argv[1], "--primary") == 0;
+    int first = 1;
+    const bool primary = argc > first && qstrcmp(argv[first], "--primary") == 0;
+    first += primary;
+    QString slow;
+    if (argc > first + 1 && qstrcmp(argv[first], "--slow") == 0) {
+        slow = QString::fromLocal8Bit(argv[first + 1]);
+        first += 2;
+    }
+    auto* data = new SlowMimeData(slow);
     const QClipboard::Mode mode = primary ? QClipboard::Selection : QClipboard::Clipboard;
-    for (int i = primary ? 2 : 1; i < argc; ++i) {
+    for (int i = first; i < argc; ++i) {
         const QString argument = QString::fromLocal8Bit(argv[i]);
         const qsizetype equals = argument.indexOf(QLatin1Char('='));
         QFile file(argument.mid(equals + 1));
