@@ -237,6 +237,15 @@ void PendingRetry::showCount(qsizetype count) {
     const QString title = count == 1 ? QStringLiteral("Transcribe 1 saved recording")
                                      : QStringLiteral("Transcribe %1 saved recordings").arg(count);
     m_parts.statusMenu.setPendingItem(title, count > 0);
+    // The ones set aside are counted apart: no try will change them.
+    const qsizetype failed = m_pending.failed().size();
+    if (failed != m_shownFailed) {
+        m_shownFailed = failed;
+        m_parts.statusMenu.setFailedItem(
+            failed == 1 ? QStringLiteral("1 saved recording couldn't be transcribed")
+                        : QStringLiteral("%1 saved recordings couldn't be transcribed").arg(failed),
+            failed > 0);
+    }
 }
 
 void PendingRetry::notify(const QString& title, const QString& body) {

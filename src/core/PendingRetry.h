@@ -60,7 +60,9 @@ private:
     AppDelegateParts m_parts;
     PendingRecordings m_pending;
     std::unique_ptr<Timer> m_timer;
-    QSet<QString> m_announced;  // the files already announced as expiring
+    QSet<QString> m_announced;
+    qsizetype m_shownFailed =
+        0;  // the count the menu shows  // the files already announced as expiring
     bool m_isOnline = true;
     bool m_isRetrying = false;
     bool m_recording = false;

@@ -46,6 +46,7 @@ private slots:
                      " (hidden)",
                      "Copy last transcription (off)",
                      "Transcribe 0 saved recordings (hidden)",
+                     " (off) (hidden)",
                      "Open Voxlin\u2026",
                      "-",
                      "Restart Voxlin [Ctrl+R]",

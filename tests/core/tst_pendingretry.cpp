@@ -28,6 +28,20 @@ void script(ControllerFixture& f, const QStringList& replies) {
 class PendingRetryTest : public QObject {
     Q_OBJECT
 private slots:
+    void theMenuCountsTheRecordingsSetAsideApart() {
+        ControllerFixture f(ControllerFixture::Menus::real);
+        f.defaults.setValue("cleanupEnabled", false);
+        f.saveRecording(false);
+        f.saveRecording(false);
+        f.saveRecording(false);
+        script(f, {"!Recording too long", "two", "!Unknown language"});
+        f.launch();
+        QVERIFY(!f.item("pending").isVisible());
+        QCOMPARE(f.item("failed").title(), QString("2 saved recordings couldn't be transcribed"));
+        QVERIFY(f.item("failed").isVisible());
+        QVERIFY(!f.item("failed").isEnabled());
+    }
+
     void theMenuItemCountsSavedRecordings_data() {
         QTest::addColumn<int>("saved");
         QTest::addColumn<QString>("item");

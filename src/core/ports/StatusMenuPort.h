@@ -36,6 +36,9 @@ public:
     virtual void enableCopyLast() = 0;
     /// Sets the title of the item that transcribes saved recordings, and shows or hides it.
     virtual void setPendingItem(const QString& title, bool visible) = 0;
+    /// Sets the title of the line that counts the saved recordings set aside as refused, and
+    /// shows or hides it.
+    virtual void setFailedItem(const QString& title, bool visible) = 0;
     /// Sets the item that turns the hotkeys off in the frontmost application or website.
     virtual void setDisableItem(const QString& title, bool checked, bool visible) = 0;
 };

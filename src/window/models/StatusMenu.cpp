@@ -81,6 +81,9 @@ void StatusMenu::setUpMenu(Handler perform, std::function<void()> willOpen) {
         ->setEnabled(false);
     addCommand(menu, QStringLiteral("pending"), QString(), MenuAction::retryPendingFromMenu)
         ->setVisible(false);
+    MenuItemModel* failed = menu.add(QStringLiteral("failed"), QString());
+    failed->setEnabled(false);
+    failed->setVisible(false);
     addCommand(menu, QStringLiteral("openMainWindow"), QStringLiteral("Open Voxlin\u2026"),
                MenuAction::openMainWindow);
     menu.addSeparator();
@@ -113,6 +116,13 @@ void StatusMenu::enableCopyLast() {
 
 void StatusMenu::setPendingItem(const QString& title, bool visible) {
     if (auto* item = statusItemNamed(QStringLiteral("pending"))) {
+        item->setTitle(title);
+        item->setVisible(visible);
+    }
+}
+
+void StatusMenu::setFailedItem(const QString& title, bool visible) {
+    if (auto* item = statusItemNamed(QStringLiteral("failed"))) {
         item->setTitle(title);
         item->setVisible(visible);
     }

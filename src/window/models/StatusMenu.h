@@ -27,6 +27,7 @@ public:
     void setPermissionItemVisible(bool visible) override;
     void enableCopyLast() override;
     void setPendingItem(const QString& title, bool visible) override;
+    void setFailedItem(const QString& title, bool visible) override;
     void setDisableItem(const QString& title, bool checked, bool visible) override;
 
 private:

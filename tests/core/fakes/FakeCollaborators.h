@@ -40,6 +40,9 @@ public:
     void setPendingItem(const QString& title, bool visible) override {
         m_log << QStringLiteral("menu.pending %1 %2").arg(title).arg(visible);
     }
+    void setFailedItem(const QString& title, bool visible) override {
+        m_log << QStringLiteral("menu.failed %1 %2").arg(title).arg(visible);
+    }
     void setDisableItem(const QString& title, bool checked, bool visible) override {
         m_log << QStringLiteral("menu.disableItem %1 %2 %3").arg(title).arg(checked).arg(visible);
     }
