@@ -15,8 +15,6 @@ constexpr double gapAbove = 4;
 constexpr double gapBelowCaret = 4;
 // The pointer itself covers what sits just under it.
 constexpr double gapBelowPointer = 22;
-// How far the window may reach past a screen edge; the centred capsule stays on screen.
-constexpr double overhang = 110;
 
 double maxY(const QRectF& rect) {
     return rect.y() + rect.height();
@@ -30,7 +28,14 @@ OverlayController::OverlayController(Clock& clock, Workspace& workspace, CaretLo
       m_clock(clock),
       m_workspace(workspace),
       m_locator(locator),
-      m_window(window) {}
+      m_window(window) {
+    // A wider message must not push the capsule's start off the screen's edge.
+    connect(&m_model, &OverlayModel::capsuleWidthChanged, this, [this] {
+        if (m_window.isVisible()) {
+            reposition();
+        }
+    });
+}
 
 void OverlayController::show(bool promptMode) {
     m_model.setLevels(QList<double>(OverlayModel::levelCount, 0.0));
@@ -166,6 +171,8 @@ void OverlayController::reposition() {
     if (below) {
         y = anchor.y() - gapBelow + margin - panelHeight;
     }
+    // The window may reach past a screen edge as far as the centred capsule leaves room.
+    const double overhang = std::max(0.0, (panelWidth - m_model.capsuleWidth()) / 2);
     x = std::max(x, areaMinX - overhang);
     x = std::min(x, areaMaxX - panelWidth + overhang);
 

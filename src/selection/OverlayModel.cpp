@@ -38,6 +38,14 @@ void OverlayModel::setPromptMode(bool promptMode) {
     emit promptModeChanged();
 }
 
+void OverlayModel::setCapsuleWidth(double width) {
+    if (qFuzzyCompare(m_capsuleWidth, width)) {
+        return;
+    }
+    m_capsuleWidth = width;
+    emit capsuleWidthChanged();
+}
+
 void OverlayModel::setPlaceBelow(bool placeBelow) {
     if (m_placeBelow == placeBelow) {
         return;

@@ -13,6 +13,10 @@ class OverlayModel : public QObject {
     Q_PROPERTY(bool visible READ visible WRITE setVisible NOTIFY visibleChanged)
     Q_PROPERTY(bool promptMode READ promptMode WRITE setPromptMode NOTIFY promptModeChanged)
     Q_PROPERTY(bool placeBelow READ placeBelow WRITE setPlaceBelow NOTIFY placeBelowChanged)
+    // The width the view gives the capsule for what it shows now: placement keeps that much
+    // on screen.
+    Q_PROPERTY(
+        double capsuleWidth READ capsuleWidth WRITE setCapsuleWidth NOTIFY capsuleWidthChanged)
 public:
     enum class PhaseKind { recording, working, polishing, message };
     Q_ENUM(PhaseKind)
@@ -57,8 +61,11 @@ public:
     /// True when the pill sits under its anchor, so it grows downward.
     bool placeBelow() const { return m_placeBelow; }
     void setPlaceBelow(bool placeBelow);
+    double capsuleWidth() const { return m_capsuleWidth; }
+    void setCapsuleWidth(double width);
 
 signals:
+    void capsuleWidthChanged();
     void phaseChanged();
     void levelsChanged();
     void visibleChanged();
@@ -71,4 +78,5 @@ private:
     bool m_visible = false;
     bool m_promptMode = false;
     bool m_placeBelow = false;
+    double m_capsuleWidth = 200;  // until the view says
 };

@@ -313,6 +313,28 @@ private slots:
             << QList<QRectF>{QRectF(60, 0, 1860, 1080)} << QRectF(50, 500, 1, 18)
             << QPointF(-50, 506) << false;
     }
+
+    // The capsule stays whole by its real width: a wide message reaches less far past the edge.
+    void aWideCapsuleStaysWholeOnScreen_data() {
+        QTest::addColumn<double>("capsule");
+        QTest::addColumn<QRectF>("caret");
+        QTest::addColumn<double>("x");
+        QTest::newRow("narrow, left edge") << 200.0 << QRectF(0, 500, 1, 18) << -110.0;
+        QTest::newRow("message, left edge") << 300.0 << QRectF(0, 500, 1, 18) << -60.0;
+        QTest::newRow("message, right edge") << 300.0 << QRectF(1919, 500, 1, 18) << 1560.0;
+        QTest::newRow("wider than the window") << 440.0 << QRectF(0, 500, 1, 18) << 0.0;
+    }
+    void aWideCapsuleStaysWholeOnScreen() {
+        QFETCH(double, capsule);
+        QFETCH(QRectF, caret);
+        QFETCH(double, x);
+        Desk desk;
+        desk.desktop.workspace.screens = {QRectF(0, 0, 1920, 1080)};
+        desk.setCaret(caret);
+        desk.controller->showMessage("2 saved dictations couldn't be transcribed");
+        desk.model.setCapsuleWidth(capsule);  // the view reports the message's width
+        QCOMPARE(desk.window.frame().x(), x);
+    }
     void placementKeepsToTheVisibleFrame() {
         QFETCH(QList<QRectF>, visible);
         QFETCH(QRectF, caret);

@@ -4,6 +4,7 @@
 #include <QQuickView>
 #include <QTest>
 #include <QVariantAnimation>
+#include <cmath>
 
 #include "ManualAnimationDriver.h"
 #include "selection/OverlayModel.h"
@@ -167,6 +168,9 @@ private slots:
         QVERIFY2(longCapsule.width() <= 10 + 13 + 8 + 260 + 10 + 2,
                  qPrintable(QString::number(longCapsule.width())));
         QVERIFY(longCapsule.width() > 260);
+        // The placement learns the width the capsule draws, to keep it whole on screen.
+        QVERIFY2(std::abs(m_model->capsuleWidth() - longCapsule.width()) <= 2,
+                 qPrintable(QString::number(m_model->capsuleWidth())));
         const int yellow = count(image, longCapsule, [](const QColor& c) {
             return c.red() > 200 && c.green() > 160 && c.blue() < 80;
         });

@@ -95,6 +95,14 @@ Item {
 
     readonly property Item activeContent: [recording, working, polishing, message][kind]
 
+    // The width the capsule is heading for, for the placement to keep on screen.
+    Binding {
+        target: root.overlay
+        property: "capsuleWidth"
+        value: root.activeContent.leading + root.activeContent.implicitWidth
+               + root.activeContent.trailing
+    }
+
     Item {
         id: pill
         anchors.horizontalCenter: parent.horizontalCenter
