@@ -21,7 +21,7 @@ packages=(
   fonts-inter qml6-module-qtquick-controls qml6-module-qtquick-templates
   qml6-module-qtquick-layouts qml6-module-qtquick-shapes
   qml6-module-qttest libqt6svg6
-  qt6-wayland libwayland-dev librust-wayland-protocols-dev sway foot wl-clipboard
+  qt6-wayland libwayland-dev librust-wayland-protocols-dev sway foot wl-clipboard wtype grim
 )
 
 missing=()

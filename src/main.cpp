@@ -39,8 +39,8 @@
 namespace {
 
 // Builds the program over a desktop and runs the event loop; withTray puts its item in the
-// desktop's tray, drawnPill shows the pill and the accessibility guide on screen; control, when
-// given, is the program's object on the session bus.
+// desktop's tray, drawnPill shows the pill on screen, and a window list the accessibility guide;
+// control, when given, is the program's object on the session bus.
 int run(QApplication& app, Platform platform, DesktopShell& shell, bool exitAfterLaunch,
         bool withTray, bool drawnPill, WindowList* windowList = nullptr,
         DbusControlService* control = nullptr) {
@@ -55,6 +55,8 @@ int run(QApplication& app, Platform platform, DesktopShell& shell, bool exitAfte
     std::optional<QuickGuidePanel> guideCoach;
     if (drawnPill) {
         pill.emplace(shell, &viewEngine);
+    }
+    if (drawnPill && windowList) {
         guideCard.emplace(QuickGuidePanel::Kind::card, shell, &viewEngine);
         guideCoach.emplace(QuickGuidePanel::Kind::coach, shell, &viewEngine);
     }
@@ -232,7 +234,6 @@ int main(int argc, char** argv) {
             wayland.keyboardAdvice());
         wayland.workspace().setActiveApplication(
             [&services] { return services.accessibility.activeApplication(); });
-        QtDesktopShell shell;
         QObject::connect(&services.wake, &LogindWakeWatcher::didWake, &wayland.workspace(),
                          &Workspace::didWake);
         // The portal's shortcut asks for what a key bound to the control object asks for.
@@ -240,14 +241,16 @@ int main(int argc, char** argv) {
                          &DbusControlService::startRequested);
         QObject::connect(&wayland.shortcuts(), &PortalGlobalShortcuts::released, &control,
                          &DbusControlService::stopRequested);
-        // No pill on screen yet: an ordinary window would take the focus from the text.
+        // Where the compositor has no layer shell (GNOME) no pill is drawn: an ordinary window
+        // would take the focus from the text.
         return run(
             app,
             Platform{clock, wayland.events(), wayland.tap(), wayland.keys(), wayland.pasteboard(),
                      services.accessibility, services.audio, wayland.workspace(), services.sounds,
                      services.notifications, services.network, services.loginItem,
                      services.processes, bundle, paths},
-            shell, line.exitAfterLaunch(), true, false, nullptr, &control);
+            wayland.shell(), line.exitAfterLaunch(), true,
+            wayland.shell().drawsFrames(DesktopShell::FloatingRole::pill), nullptr, &control);
     }
     X11Desktop x11(clock);
     if (!x11.isUsable()) {

@@ -3,12 +3,15 @@
 #include <QObject>
 #include <QRect>
 
+class QImage;
 class QWindow;
 
 // The desktop's side of our floating windows (the pill, the guide's card and its coaching
 // layer) and of the tray item. Qt draws the windows; keeping them above the others, on every
 // workspace, out of the task bar, never focused, and letting clicks through is the desktop's
 // business: X11 does it with hints and properties, a Wayland compositor with a layer shell.
+// Where Qt cannot make such a window (Wayland), the shell draws it from pictures of the window
+// rendered off screen: see drawsFrames.
 class DesktopShell : public QObject {
     Q_OBJECT
 public:
@@ -34,8 +37,22 @@ public:
     virtual bool blendsTranslucency() const = 0;
     /// While on, trayHostMayHaveAppeared reports new tray hosts.
     virtual void watchTrayHosts(bool on) = 0;
+    /// True when Qt never shows the role's windows here: they are rendered off screen and the
+    /// shell shows the pictures that present hands it, at the places and times the calls
+    /// above give.
+    virtual bool drawsFrames(FloatingRole role) const {
+        Q_UNUSED(role);
+        return false;
+    }
+    /// The window's picture as it is now, for a shell that draws frames.
+    virtual void present(QWindow& window, const QImage& frame) {
+        Q_UNUSED(window);
+        Q_UNUSED(frame);
+    }
 
 signals:
+    /// The shell can take the window's next picture: the last one reached the screen.
+    void frameWanted(QWindow* window);
     /// A tray host may have started: panels often start after the session's applications.
     void trayHostMayHaveAppeared();
 };

@@ -2,6 +2,7 @@
 
 #include <QGuiApplication>
 #include <QPainterPath>
+#include <QQmlEngine>
 #include <QQmlProperty>
 #include <QQuickItem>
 #include <QQuickView>
@@ -9,6 +10,7 @@
 #include <QScreen>
 
 #include "QmlTypes.h"
+#include "QuickOffscreenView.h"
 #include "platform/DesktopShell.h"
 #include "selection/OverlayModel.h"
 
@@ -27,23 +29,39 @@ QuickOverlayWindow::QuickOverlayWindow(DesktopShell& shell, QQmlEngine* engine, 
     : QObject(parent), m_shell(shell) {
     // A small pill needs no GPU: the software renderer starts faster and keeps alpha.
     QQuickWindow::setGraphicsApi(QSGRendererInterface::Software);
-    m_view = makeQuickView(engine);
-    m_shell.prepareFloating(*m_view, DesktopShell::FloatingRole::pill);
-    QSurfaceFormat format = m_view->format();
+    if (m_shell.drawsFrames(DesktopShell::FloatingRole::pill)) {
+        registerQmlTypes();
+        if (!engine) {
+            m_ownEngine = std::make_unique<QQmlEngine>();
+            engine = m_ownEngine.get();
+        }
+        m_offscreen = std::make_unique<QuickOffscreenView>(m_shell, *engine);
+    } else {
+        m_view = makeQuickView(engine);
+        m_view->setResizeMode(QQuickView::SizeRootObjectToView);
+    }
+    QQuickWindow& window = quickWindow();
+    m_shell.prepareFloating(window, DesktopShell::FloatingRole::pill);
+    QSurfaceFormat format = window.format();
     format.setAlphaBufferSize(8);
-    m_view->setFormat(format);
-    m_view->setColor(Qt::transparent);
-    m_view->setTitle(QStringLiteral("Voxlin pill"));  // what window lists and tests find
-    m_view->setResizeMode(QQuickView::SizeRootObjectToView);
-    m_view->resize(420, 96);
+    window.setFormat(format);
+    window.setColor(Qt::transparent);
+    window.setTitle(QStringLiteral("Voxlin pill"));  // what window lists and tests find
+    window.resize(420, 96);
 }
 
 void QuickOverlayWindow::bind(OverlayModel& model) {
-    m_view->setInitialProperties({{QStringLiteral("overlay"), QVariant::fromValue(&model)}});
-    m_view->setSource(viewUrl(QStringLiteral("pill/OverlayView.qml")));
+    const QVariantMap properties{{QStringLiteral("overlay"), QVariant::fromValue(&model)}};
+    const QUrl url = viewUrl(QStringLiteral("pill/OverlayView.qml"));
+    if (m_offscreen) {
+        m_offscreen->load(url, properties);
+    } else {
+        m_view->setInitialProperties(properties);
+        m_view->setSource(url);
+    }
     // Without a compositor translucent pixels come out black, so a shape cuts the window
     // down to the capsule.
-    QQuickItem* root = m_view->rootObject();
+    QQuickItem* root = rootObject();
     if (root && !m_shell.blendsTranslucency()) {
         QQmlProperty(root, QStringLiteral("capsuleRect"))
             .connectNotifySignal(this, SLOT(updateMask()));
@@ -51,7 +69,10 @@ void QuickOverlayWindow::bind(OverlayModel& model) {
     }
 }
 
-QuickOverlayWindow::~QuickOverlayWindow() = default;
+QuickOverlayWindow::~QuickOverlayWindow() {
+    // The view goes before the engine it runs in.
+    m_offscreen.reset();
+}
 
 QRectF QuickOverlayWindow::frame() const {
     return m_frame;
@@ -62,27 +83,37 @@ void QuickOverlayWindow::setFrame(const QRectF& frame) {
     const QRect geometry =
         QRectF(frame.x(), flipY(frame.y() + frame.height()), frame.width(), frame.height())
             .toRect();
-    m_shell.place(*m_view, geometry);
+    m_shell.place(quickWindow(), geometry);
 }
 
 void QuickOverlayWindow::show() {
-    m_shell.show(*m_view);
+    m_shown = true;
+    m_shell.show(quickWindow());
 }
 
 void QuickOverlayWindow::orderOut() {
-    m_shell.hide(*m_view);
+    m_shown = false;
+    m_shell.hide(quickWindow());
 }
 
 bool QuickOverlayWindow::isVisible() const {
-    return m_view->isVisible();
+    return m_shown;
 }
 
 QWindow* QuickOverlayWindow::window() const {
-    return m_view.get();
+    return &quickWindow();
+}
+
+QQuickWindow& QuickOverlayWindow::quickWindow() const {
+    return m_offscreen ? m_offscreen->window() : *m_view;
+}
+
+QQuickItem* QuickOverlayWindow::rootObject() const {
+    return m_offscreen ? m_offscreen->rootObject() : m_view->rootObject();
 }
 
 void QuickOverlayWindow::updateMask() {
-    QQuickItem* root = m_view->rootObject();
+    QQuickItem* root = rootObject();
     if (!root) {
         return;
     }
@@ -93,5 +124,5 @@ void QuickOverlayWindow::updateMask() {
     QPainterPath path;
     const double radius = capsule.height() / 2;
     path.addRoundedRect(capsule, radius, radius);
-    m_view->setMask(QRegion(path.toFillPolygon().toPolygon()));
+    quickWindow().setMask(QRegion(path.toFillPolygon().toPolygon()));
 }

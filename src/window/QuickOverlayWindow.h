@@ -10,10 +10,14 @@
 class DesktopShell;
 class OverlayModel;
 class QQmlEngine;
+class QQuickItem;
 class QQuickView;
+class QQuickWindow;
+class QuickOffscreenView;
 
 // The pill: a Qt Quick window that the desktop shell keeps above the others, never focused and
-// transparent to the pointer, drawing OverlayView.qml from the model.
+// transparent to the pointer, drawing OverlayView.qml from the model. Where the shell draws
+// frames (Wayland), the window is rendered off screen and the shell shows its pictures.
 class QuickOverlayWindow : public QObject, public OverlayWindow {
     Q_OBJECT
 public:
@@ -34,10 +38,10 @@ public:
     void show() override;
     /// Unmaps the window.
     void orderOut() override;
-    /// True while the window is mapped.
+    /// True from show to orderOut.
     bool isVisible() const override;
 
-    /// The native window, for checks against the display server.
+    /// The window the shell shows, for checks against the display server.
     QWindow* window() const;
 
 private slots:
@@ -45,7 +49,14 @@ private slots:
     void updateMask();
 
 private:
+    QQuickWindow& quickWindow() const;
+    QQuickItem* rootObject() const;
+
     DesktopShell& m_shell;
+    // Either a window Qt shows, or one rendered off screen in an engine of ours or the given.
     std::unique_ptr<QQuickView> m_view;
+    std::unique_ptr<QQmlEngine> m_ownEngine;
+    std::unique_ptr<QuickOffscreenView> m_offscreen;
     QRectF m_frame;
+    bool m_shown = false;
 };

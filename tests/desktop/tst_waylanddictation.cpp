@@ -4,9 +4,11 @@
 #include <unistd.h>
 
 #include <QFile>
+#include <QImage>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QScopeGuard>
 #include <QTest>
 
 #include "DesktopApps.h"
@@ -39,6 +41,29 @@ QString focusedAppId(const QJsonObject& node) {
 QString focusedAppId() {
     const auto tree = DesktopApps::run(QStringLiteral("swaymsg"), {"-t", "get_tree"});
     return tree ? focusedAppId(QJsonDocument::fromJson(*tree).object()) : QString();
+}
+
+// The output as the compositor shows it, read through its screencopy protocol.
+QImage screenshot() {
+    const auto picture = DesktopApps::run(QStringLiteral("grim"), {"-t", "ppm", "-"});
+    return picture ? QImage::fromData(*picture).convertToFormat(QImage::Format_RGB32) : QImage();
+}
+
+// The box of the pixels within the region that differ from the earlier picture.
+QRect changedWithin(const QImage& now, const QImage& before, const QRect& region) {
+    QRect changed;
+    for (int y = region.top(); y <= region.bottom(); ++y) {
+        for (int x = region.left(); x <= region.right(); ++x) {
+            const QRgb a = now.pixel(x, y);
+            const QRgb b = before.pixel(x, y);
+            const int difference =
+                qAbs(qRed(a) - qRed(b)) + qAbs(qGreen(a) - qGreen(b)) + qAbs(qBlue(a) - qBlue(b));
+            if (difference > 48) {
+                changed |= QRect(x, y, 1, 1);
+            }
+        }
+    }
+    return changed;
 }
 
 }  // namespace
@@ -174,6 +199,60 @@ private slots:
         QCOMPARE(spoken, QString());
         QTRY_COMPARE_WITH_TIMEOUT(editorText(), QStringLiteral("Words from a hold, on Wayland."),
                                   wait);
+    }
+
+    // GTK on Wayland gives its caret within its window, which says nothing of where on the
+    // screen it is: the pill stands above the bottom centre of the output instead, in the
+    // overlay layer, and the editor keeps the keyboard.
+    void thePillShowsAboveTheEditorWithoutTakingTheFocus() {
+        QVERIFY(focus(QStringLiteral("mousepad")));
+        // Alone on the output, the editor's white is all that lies under the pill.
+        run(QStringLiteral("swaymsg"), {QStringLiteral("[app_id=\"mousepad\"] fullscreen enable")});
+        const auto restore = qScopeGuard([] {
+            run(QStringLiteral("swaymsg"),
+                {QStringLiteral("[app_id=\"mousepad\"] fullscreen disable")});
+        });
+        const QRect output(0, 0, 1280, 800);  // session.sh's headless output
+        const QRect bottom(0, output.height() * 3 / 4, output.width(), output.height() / 4);
+        QImage before;
+        // The editor settles into its new size before it is the background to compare with.
+        QVERIFY(QTest::qWaitFor(
+            [&] {
+                const QImage now = screenshot();
+                const bool settled = !now.isNull() && !before.isNull() &&
+                                     changedWithin(now, before, bottom).isEmpty();
+                before = now;
+                return settled;
+            },
+            wait));
+        stack.scriptTranscription(QStringLiteral("Under the pill"));
+        stack.scriptRewrite(QStringLiteral("Under the pill."));
+
+        QVERIFY(key(KEY_LEFTALT, true));
+        QRect pill;
+        const bool shown = QTest::qWaitFor(
+            [&] {
+                pill = changedWithin(screenshot(), before, bottom);
+                return pill.width() > 100;
+            },
+            wait);
+        const QString focused = focusedAppId();
+        const QString spoken = speak();
+        QVERIFY(key(KEY_LEFTALT, false));
+        QVERIFY2(shown, qPrintable(applicationLog()));
+        QCOMPARE(focused, QStringLiteral("mousepad"));
+        QCOMPARE(spoken, QString());
+        QVERIFY2(qAbs(pill.center().x() - output.center().x()) <= 4 &&
+                     pill.bottom() < output.bottom() - 16,
+                 qPrintable(QStringLiteral("the pill is at %1,%2 %3x%4")
+                                .arg(pill.x())
+                                .arg(pill.y())
+                                .arg(pill.width())
+                                .arg(pill.height())));
+        QTRY_VERIFY_WITH_TIMEOUT(editorText().endsWith(QLatin1String("Under the pill.")), wait);
+        QVERIFY(QTest::qWaitFor(
+            [&] { return changedWithin(screenshot(), before, bottom).isEmpty(); }, wait));
+        QCOMPARE(focusedAppId(), QStringLiteral("mousepad"));
     }
 
     // The focused application sees the user's Alt as well: alone, its release would open the

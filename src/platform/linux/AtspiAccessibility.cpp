@@ -3,6 +3,7 @@
 #include "AtspiAccessibility.h"
 
 #include <QCoreApplication>
+#include <QGuiApplication>
 #include <algorithm>
 #include <cmath>
 
@@ -44,7 +45,8 @@ AtspiAccessibility::AtspiAccessibility(std::function<bool()> trusted, QString ad
       m_ownPid(QCoreApplication::applicationPid()),
       m_systemWide(std::make_shared<AtspiAppState>()),
       m_releases(std::make_shared<AtspiReleaseQueue>()),
-      m_reader(std::make_unique<AtspiReader>(m_ownPid)),
+      m_reader(std::make_unique<AtspiReader>(
+          m_ownPid, QGuiApplication::platformName() == QLatin1String("wayland"))),
       m_thread(std::make_unique<AtspiThread>(m_releases)) {
     m_switch.enable();
 }

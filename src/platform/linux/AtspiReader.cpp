@@ -41,7 +41,23 @@ int offset(qint64 value) {
 
 }  // namespace
 
-AtspiReader::AtspiReader(qint64 ownPid) : m_ownPid(ownPid) {}
+AtspiReader::AtspiReader(qint64 ownPid, bool windowRelative)
+    : m_ownPid(ownPid), m_windowRelative(windowRelative) {}
+
+template <typename Extents>
+std::optional<QRectF> AtspiReader::screenExtents(Extents extents) const {
+    AtspiError error;
+    const auto screen = takeRect(extents(ATSPI_COORD_TYPE_SCREEN, error.out()), error);
+    if (!screen || !m_windowRelative) {
+        return screen;
+    }
+    AtspiError windowError;
+    const auto window = takeRect(extents(ATSPI_COORD_TYPE_WINDOW, windowError.out()), windowError);
+    if (window && *window == *screen) {
+        return std::nullopt;
+    }
+    return screen;
+}
 
 AtspiAccessible* AtspiReader::object(const AtspiElement& element) const {
     if (element.kind() == AtspiElement::Kind::Application && !element.isResolved()) {
@@ -184,9 +200,9 @@ std::optional<AXValue> AtspiReader::frameAttribute(AtspiAccessible* accessible,
     if (!component) {
         return std::nullopt;
     }
-    AtspiError error;
-    const auto extents = takeRect(
-        atspi_component_get_extents(component.get(), ATSPI_COORD_TYPE_SCREEN, error.out()), error);
+    const auto extents = screenExtents([&](AtspiCoordType type, GError** error) {
+        return atspi_component_get_extents(component.get(), type, error);
+    });
     if (!extents) {
         return std::nullopt;
     }
@@ -267,12 +283,11 @@ std::optional<AXValue> AtspiReader::bounds(AtspiAccessible* accessible,
     if (!text) {
         return std::nullopt;
     }
-    AtspiError error;
     const int start = offset(range.location);
     if (range.length <= 1) {
-        auto character = takeRect(atspi_text_get_character_extents(
-                                      text.get(), start, ATSPI_COORD_TYPE_SCREEN, error.out()),
-                                  error);
+        auto character = screenExtents([&](AtspiCoordType type, GError** error) {
+            return atspi_text_get_character_extents(text.get(), start, type, error);
+        });
         // An empty range is the caret in front of its character: no width.
         if (character && range.length == 0) {
             character->setWidth(0);
@@ -287,9 +302,9 @@ std::optional<AXValue> AtspiReader::bounds(AtspiAccessible* accessible,
         --end;
     }
     g_free(toolkit);
-    const auto extents = takeRect(
-        atspi_text_get_range_extents(text.get(), start, end, ATSPI_COORD_TYPE_SCREEN, error.out()),
-        error);
+    const auto extents = screenExtents([&](AtspiCoordType type, GError** error) {
+        return atspi_text_get_range_extents(text.get(), start, end, type, error);
+    });
     return extents ? std::optional<AXValue>(*extents) : std::nullopt;
 }
 

@@ -12,8 +12,11 @@ class AtspiElement;
 // every failed call, reads as none.
 class AtspiReader {
 public:
-    /// ownPid is this program's process, which is never asked (see AtspiTree).
-    explicit AtspiReader(qint64 ownPid);
+    /// ownPid is this program's process, which is never asked (see AtspiTree). With
+    /// windowRelative, screen extents that equal the window's are taken for what they are on
+    /// Wayland, where no toolkit knows where its window lies: places in the window, which read
+    /// as none.
+    explicit AtspiReader(qint64 ownPid, bool windowRelative = false);
 
     /// The value of an attribute of the element.
     std::optional<AXValue> attribute(const AtspiElement& element, const QString& name) const;
@@ -35,6 +38,9 @@ private:
                                          const QString& name) const;
     std::optional<AXValue> documentUrl(AtspiAccessible* accessible) const;
     std::optional<AXValue> bounds(AtspiAccessible* accessible, const AXRange& range) const;
+    template <typename Extents>
+    std::optional<QRectF> screenExtents(Extents extents) const;
 
     qint64 m_ownPid;
+    bool m_windowRelative;
 };

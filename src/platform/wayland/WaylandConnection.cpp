@@ -7,10 +7,12 @@
 #include <algorithm>
 #include <cstring>
 
+#include "WaylandLayerShellProtocol.h"
 #include "platform/Log.h"
 #include "virtual-keyboard-unstable-v1-client-protocol.h"
 #include "wlr-data-control-unstable-v1-client-protocol.h"
 #include "wlr-foreign-toplevel-management-unstable-v1-client-protocol.h"
+#include "xdg-output-unstable-v1-client-protocol.h"
 
 namespace {
 
@@ -50,6 +52,22 @@ WaylandConnection::WaylandConnection(QObject* parent) : QObject(parent) {
 
 WaylandConnection::~WaylandConnection() {
     m_notifier.reset();
+    for (const auto& [name, output] : std::as_const(m_outputs)) {
+        wl_output_destroy(output);
+    }
+    if (m_outputManager) {
+        zxdg_output_manager_v1_destroy(m_outputManager);
+    }
+    if (m_layerShell) {
+        // Its destructor request is newer than the first version: forget it on our side only.
+        wl_proxy_destroy(reinterpret_cast<wl_proxy*>(m_layerShell));
+    }
+    if (m_shm) {
+        wl_shm_destroy(m_shm);
+    }
+    if (m_compositor) {
+        wl_compositor_destroy(m_compositor);
+    }
     if (m_toplevels) {
         zwlr_foreign_toplevel_manager_v1_destroy(m_toplevels);
     }
@@ -84,10 +102,43 @@ void WaylandConnection::global(void* data, wl_registry* registry, uint32_t name,
     } else if (std::strcmp(interface, zwlr_foreign_toplevel_manager_v1_interface.name) == 0) {
         self->m_toplevels = bind<zwlr_foreign_toplevel_manager_v1>(
             registry, name, &zwlr_foreign_toplevel_manager_v1_interface, version, 2);
+    } else if (std::strcmp(interface, wl_compositor_interface.name) == 0) {
+        self->m_compositor =
+            bind<wl_compositor>(registry, name, &wl_compositor_interface, version, 4);
+    } else if (std::strcmp(interface, wl_shm_interface.name) == 0) {
+        self->m_shm = bind<wl_shm>(registry, name, &wl_shm_interface, version, 1);
+    } else if (std::strcmp(interface, zwlr_layer_shell_v1_interface.name) == 0) {
+        self->m_layerShell =
+            bind<zwlr_layer_shell_v1>(registry, name, &zwlr_layer_shell_v1_interface, version, 1);
+    } else if (std::strcmp(interface, zxdg_output_manager_v1_interface.name) == 0) {
+        self->m_outputManager = bind<zxdg_output_manager_v1>(
+            registry, name, &zxdg_output_manager_v1_interface, version, 2);
+    } else if (std::strcmp(interface, wl_output_interface.name) == 0) {
+        auto* output = bind<wl_output>(registry, name, &wl_output_interface, version, 1);
+        self->m_outputs.append({name, output});
+        emit self->outputAdded(output);
     }
 }
 
-void WaylandConnection::globalRemove(void*, wl_registry*, uint32_t) {}
+void WaylandConnection::globalRemove(void* data, wl_registry*, uint32_t name) {
+    auto* self = static_cast<WaylandConnection*>(data);
+    for (qsizetype i = 0; i < self->m_outputs.size(); ++i) {
+        if (self->m_outputs[i].first == name) {
+            wl_output* output = self->m_outputs.takeAt(i).second;
+            emit self->outputRemoved(output);
+            wl_output_destroy(output);
+            return;
+        }
+    }
+}
+
+QList<wl_output*> WaylandConnection::outputs() const {
+    QList<wl_output*> outputs;
+    for (const auto& [name, output] : m_outputs) {
+        outputs.append(output);
+    }
+    return outputs;
+}
 
 void WaylandConnection::flush() {
     if (m_display) {

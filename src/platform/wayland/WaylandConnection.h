@@ -1,19 +1,29 @@
 #pragma once
 
+#include <QList>
 #include <QObject>
 #include <memory>
 
+struct wl_compositor;
 struct wl_display;
+struct wl_output;
 struct wl_registry;
 struct wl_seat;
+struct wl_shm;
+struct zwlr_layer_shell_v1;
+struct zxdg_output_manager_v1;
 struct zwlr_data_control_manager_v1;
 struct zwlr_foreign_toplevel_manager_v1;
 struct zwp_virtual_keyboard_manager_v1;
 class QSocketNotifier;
 
+// Our signals carry outputs, which Qt's type system sees only as pointers.
+Q_DECLARE_OPAQUE_POINTER(wl_output*)
+
 // Our own connection to the compositor, beside Qt's: the clipboard, the virtual keyboard and
 // the list of windows are globals that need no surface, and their traffic then never waits
-// behind drawing. Events are read on the main thread as they come; requests go out at once.
+// behind drawing; the pill is a layer-shell surface, which Qt's windows cannot be. Events are read
+// on the main thread as they come; requests go out at once.
 class WaylandConnection : public QObject {
     Q_OBJECT
 public:
@@ -27,6 +37,12 @@ public:
     zwlr_data_control_manager_v1* dataControl() const { return m_dataControl; }
     zwp_virtual_keyboard_manager_v1* virtualKeyboards() const { return m_virtualKeyboards; }
     zwlr_foreign_toplevel_manager_v1* toplevels() const { return m_toplevels; }
+    wl_compositor* compositor() const { return m_compositor; }
+    wl_shm* shm() const { return m_shm; }
+    zwlr_layer_shell_v1* layerShell() const { return m_layerShell; }
+    zxdg_output_manager_v1* outputManager() const { return m_outputManager; }
+    /// The outputs the compositor has announced, oldest first.
+    QList<wl_output*> outputs() const;
 
     /// Sends what is queued.
     void flush();
@@ -37,6 +53,9 @@ public:
 signals:
     /// The compositor went away.
     void lost();
+    /// An output came; one goes, and is destroyed once the handlers return.
+    void outputAdded(wl_output* output);
+    void outputRemoved(wl_output* output);
 
 private:
     static void global(void* data, wl_registry* registry, uint32_t name, const char* interface,
@@ -50,5 +69,11 @@ private:
     zwlr_data_control_manager_v1* m_dataControl = nullptr;
     zwp_virtual_keyboard_manager_v1* m_virtualKeyboards = nullptr;
     zwlr_foreign_toplevel_manager_v1* m_toplevels = nullptr;
+    wl_compositor* m_compositor = nullptr;
+    wl_shm* m_shm = nullptr;
+    zwlr_layer_shell_v1* m_layerShell = nullptr;
+    zxdg_output_manager_v1* m_outputManager = nullptr;
+    // Outputs by their global's name, which is what their removal names.
+    QList<std::pair<uint32_t, wl_output*>> m_outputs;
     std::unique_ptr<QSocketNotifier> m_notifier;
 };

@@ -14,8 +14,10 @@
 #include "PortalRemoteKeyboard.h"
 #include "PortalTokenFile.h"
 #include "WaylandConnection.h"
+#include "WaylandDesktopShell.h"
 #include "WaylandKeySynthesizer.h"
 #include "WaylandKeystrokeTap.h"
+#include "WaylandOutputs.h"
 #include "WaylandPasteboard.h"
 #include "WaylandToplevels.h"
 #include "WaylandWorkspace.h"
@@ -24,6 +26,7 @@
 WaylandDesktop::WaylandDesktop(const QString& configFolder)
     : m_connection(std::make_unique<WaylandConnection>()),
       m_toplevels(std::make_unique<WaylandToplevels>(*m_connection)),
+      m_outputs(std::make_unique<WaylandOutputs>(*m_connection)),
       m_events(std::make_unique<EvdevEventMonitor>()),
       m_tap(std::make_unique<WaylandKeystrokeTap>([this] { sendOtherKey(); })),
       m_keys(std::make_unique<WaylandKeySynthesizer>(
@@ -35,7 +38,8 @@ WaylandDesktop::WaylandDesktop(const QString& configFolder)
           [toplevels = m_toplevels.get()] { return toplevels->activeAppId(); })),
       m_shortcuts(std::make_unique<PortalGlobalShortcuts>(QDBusConnection::sessionBus())),
       m_pasteboard(std::make_unique<WaylandPasteboard>(*m_connection)),
-      m_workspace(std::make_unique<WaylandWorkspace>(*m_toplevels)) {
+      m_workspace(std::make_unique<WaylandWorkspace>(*m_toplevels, *m_outputs)),
+      m_shell(std::make_unique<WaylandDesktopShell>(*m_connection, *m_outputs)) {
     m_events->watchDevices();
     readExtraEventSources();
     // What the portal offers is learnt later; asking for what it lacks costs nothing.
@@ -154,4 +158,8 @@ Pasteboard& WaylandDesktop::pasteboard() {
 
 WaylandWorkspace& WaylandDesktop::workspace() {
     return *m_workspace;
+}
+
+DesktopShell& WaylandDesktop::shell() {
+    return *m_shell;
 }

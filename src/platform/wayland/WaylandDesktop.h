@@ -5,6 +5,7 @@
 
 #include "WaylandInputChoice.h"
 
+class DesktopShell;
 class EventMonitor;
 class EvdevEventMonitor;
 class KeySynthesizer;
@@ -14,8 +15,10 @@ class PortalGlobalShortcuts;
 class PortalRemoteKeyboard;
 class PortalTokenFile;
 class WaylandConnection;
+class WaylandDesktopShell;
 class WaylandKeySynthesizer;
 class WaylandKeystrokeTap;
+class WaylandOutputs;
 class WaylandPasteboard;
 class WaylandToplevels;
 class WaylandWorkspace;
@@ -24,7 +27,7 @@ class WaylandWorkspace;
 // own: hold keys from the evdev devices this user may read, else from the desktop portal's
 // global shortcuts; the clipboard through data-control; chords through a virtual keyboard,
 // else the portal's remote desktop; the frontmost application from the compositor's window
-// list. Create it on the main thread after the QGuiApplication.
+// list; the pill on a layer-shell surface. Create it on the main thread after the QGuiApplication.
 class WaylandDesktop {
 public:
     /// configFolder keeps the portal's consent where the portal can restore it.
@@ -50,13 +53,18 @@ public:
     KeySynthesizer& keys();
     Pasteboard& pasteboard();
     WaylandWorkspace& workspace();
+    /// The floating windows' shell: the pill in the overlay layer, where there is one.
+    DesktopShell& shell();
 
 private:
     void readExtraEventSources();
     void sendOtherKey();
 
     std::unique_ptr<WaylandConnection> m_connection;
+    // First: the compositor lists its windows as soon as the list is bound, and what is read
+    // before the list has its listener is lost.
     std::unique_ptr<WaylandToplevels> m_toplevels;
+    std::unique_ptr<WaylandOutputs> m_outputs;
     std::unique_ptr<EvdevEventMonitor> m_events;
     std::unique_ptr<WaylandKeystrokeTap> m_tap;
     std::unique_ptr<WaylandKeySynthesizer> m_keys;
@@ -66,4 +74,5 @@ private:
     WaylandInputPlan m_plan;
     std::unique_ptr<WaylandPasteboard> m_pasteboard;
     std::unique_ptr<WaylandWorkspace> m_workspace;
+    std::unique_ptr<WaylandDesktopShell> m_shell;
 };

@@ -8,7 +8,6 @@
 namespace {
 
 void ignoreTitle(void*, zwlr_foreign_toplevel_handle_v1*, const char*) {}
-void ignoreOutput(void*, zwlr_foreign_toplevel_handle_v1*, wl_output*) {}
 void ignoreParent(void*, zwlr_foreign_toplevel_handle_v1*, zwlr_foreign_toplevel_handle_v1*) {}
 
 }  // namespace
@@ -22,6 +21,7 @@ WaylandToplevels::WaylandToplevels(WaylandConnection& connection, QObject* paren
         &WaylandToplevels::toplevel, &WaylandToplevels::managerFinished};
     zwlr_foreign_toplevel_manager_v1_add_listener(connection.toplevels(), &managerListener, this);
     m_usable = true;
+    connect(&connection, &WaylandConnection::outputRemoved, this, &WaylandToplevels::forgetOutput);
     m_connection.roundtrip();
 }
 
@@ -40,6 +40,14 @@ QString WaylandToplevels::activeAppId() const {
     return m_active ? m_done.value(m_active).appId : QString();
 }
 
+wl_output* WaylandToplevels::activeOutput() const {
+    if (!m_active) {
+        return nullptr;
+    }
+    const QList<wl_output*> outputs = m_done.value(m_active).outputs;
+    return outputs.isEmpty() ? nullptr : outputs.first();
+}
+
 std::optional<quint64> WaylandToplevels::activeWindow() const {
     if (!m_usable || !m_active) {
         return std::nullopt;
@@ -49,16 +57,17 @@ std::optional<quint64> WaylandToplevels::activeWindow() const {
 
 void WaylandToplevels::toplevel(void* data, zwlr_foreign_toplevel_manager_v1*,
                                 zwlr_foreign_toplevel_handle_v1* handle) {
-    static const zwlr_foreign_toplevel_handle_v1_listener handleListener{&ignoreTitle,
-                                                                         &WaylandToplevels::appId,
-                                                                         &ignoreOutput,
-                                                                         &ignoreOutput,
-                                                                         &WaylandToplevels::state,
-                                                                         &WaylandToplevels::done,
-                                                                         &WaylandToplevels::closed,
-                                                                         &ignoreParent};
+    static const zwlr_foreign_toplevel_handle_v1_listener handleListener{
+        &ignoreTitle,
+        &WaylandToplevels::appId,
+        &WaylandToplevels::outputEnter,
+        &WaylandToplevels::outputLeave,
+        &WaylandToplevels::state,
+        &WaylandToplevels::done,
+        &WaylandToplevels::closed,
+        &ignoreParent};
     auto* self = static_cast<WaylandToplevels*>(data);
-    self->m_pending.insert(handle, Toplevel{++self->m_lastId, {}, false});
+    self->m_pending.insert(handle, Toplevel{++self->m_lastId, {}, false, {}});
     zwlr_foreign_toplevel_handle_v1_add_listener(handle, &handleListener, self);
 }
 
@@ -68,6 +77,19 @@ void WaylandToplevels::managerFinished(void* data, zwlr_foreign_toplevel_manager
 
 void WaylandToplevels::appId(void* data, zwlr_foreign_toplevel_handle_v1* handle, const char* id) {
     static_cast<WaylandToplevels*>(data)->pendingOf(handle).appId = QString::fromUtf8(id);
+}
+
+void WaylandToplevels::outputEnter(void* data, zwlr_foreign_toplevel_handle_v1* handle,
+                                   wl_output* output) {
+    QList<wl_output*>& outputs = static_cast<WaylandToplevels*>(data)->pendingOf(handle).outputs;
+    if (!outputs.contains(output)) {
+        outputs.append(output);
+    }
+}
+
+void WaylandToplevels::outputLeave(void* data, zwlr_foreign_toplevel_handle_v1* handle,
+                                   wl_output* output) {
+    static_cast<WaylandToplevels*>(data)->pendingOf(handle).outputs.removeAll(output);
 }
 
 void WaylandToplevels::state(void* data, zwlr_foreign_toplevel_handle_v1* handle,
@@ -117,5 +139,13 @@ void WaylandToplevels::settle() {
     if (active != m_active) {
         m_active = active;
         emit activeChanged(activeAppId());
+    }
+}
+
+void WaylandToplevels::forgetOutput(wl_output* output) {
+    for (auto* toplevels : {&m_done, &m_pending}) {
+        for (Toplevel& toplevel : *toplevels) {
+            toplevel.outputs.removeAll(output);
+        }
     }
 }

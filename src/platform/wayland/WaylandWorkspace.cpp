@@ -1,9 +1,12 @@
 #include "WaylandWorkspace.h"
 
+#include "LayerPlacement.h"
+#include "WaylandOutputs.h"
 #include "WaylandToplevels.h"
 
-WaylandWorkspace::WaylandWorkspace(WaylandToplevels& toplevels, QObject* parent)
-    : QtWorkspace(parent), m_toplevels(toplevels) {
+WaylandWorkspace::WaylandWorkspace(WaylandToplevels& toplevels, WaylandOutputs& outputs,
+                                   QObject* parent)
+    : QtWorkspace(parent), m_toplevels(toplevels), m_outputs(outputs) {
     connect(&toplevels, &WaylandToplevels::activeChanged, this, [this](const QString& appId) {
         m_process.reset();
         if (!appId.isEmpty() && appId != currentApplication().bundleIdentifier) {
@@ -36,6 +39,19 @@ std::optional<RunningApplication> WaylandWorkspace::frontmostApplication() const
 
 std::optional<quint64> WaylandWorkspace::focusedWindow() const {
     return m_toplevels.activeWindow();
+}
+
+QPointF WaylandWorkspace::mouseLocation() const {
+    QRect output = m_outputs.geometry(m_toplevels.activeOutput());
+    if (output.isEmpty()) {
+        const QList<WaylandOutputs::Output> outputs = m_outputs.outputs();
+        if (outputs.isEmpty()) {
+            return QtWorkspace::mouseLocation();
+        }
+        output = outputs.first().geometry;
+    }
+    const QPoint point = LayerPlacement::standIn(output);
+    return {double(point.x()), flipY(point.y())};
 }
 
 RunningApplication WaylandWorkspace::applicationOf(const QString& appId) const {
