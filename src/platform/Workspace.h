@@ -30,6 +30,10 @@ public:
     /// Per screen, in the order of screenFrames(), the part windows may use (without panels
     /// and docks), in the same coordinates; the whole screen where the desktop does not say.
     virtual QList<QRectF> visibleFrames() const { return screenFrames(); }
+    /// Where the primary screen's top edge lies in the window system's y-down coordinates, which
+    /// the accessibility bus uses too: 0 unless a screen sits above it (X puts the top-most
+    /// screen at 0).
+    virtual double primaryTop() const { return 0; }
     /// The pointer position in the same coordinates.
     virtual QPointF mouseLocation() const = 0;
 

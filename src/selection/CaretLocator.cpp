@@ -231,9 +231,11 @@ std::optional<QRectF> CaretLocator::toYUp(const QRectF& rect) const {
     if (screens.isEmpty()) {
         return std::nullopt;
     }
-    // Both systems share the primary screen's edges; only the direction of y differs.
+    // y grows up from the primary screen's bottom edge, which lies at its top plus its height
+    // in the y-down coordinates.
     const QRectF& primary = screens.first();
-    const QRectF flipped(rect.x(), primary.bottom() - rect.bottom(), rect.width(), rect.height());
+    const double bottom = m_workspace.primaryTop() + primary.height();
+    const QRectF flipped(rect.x(), bottom - rect.bottom(), rect.width(), rect.height());
     for (const QRectF& screen : screens) {
         if (intersects(flipped, screen)) {
             return flipped;

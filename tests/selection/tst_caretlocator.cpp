@@ -278,35 +278,43 @@ private slots:
         QVERIFY(desk.desktop.accessibility.reads.isEmpty());
     }
 
-    // The answer is flipped around the primary screen's height and must lie on a screen.
+    // The answer is flipped around the primary screen's bottom edge and must lie on a screen.
     void desktopCoordinates_data() {
         QTest::addColumn<QList<QRectF>>("screens");  // y up, primary first
         QTest::addColumn<QRectF>("caret");           // top-left, y down
         QTest::addColumn<Rect>("expected");          // y up
+        QTest::addColumn<double>("primaryTop");      // y down; X puts the top-most screen at 0
 
         const QRectF primary(0, 0, 1920, 1080);
         QTest::newRow("primary") << QList<QRectF>{primary} << QRectF(100, 80, 1, 18)
-                                 << Rect(QRectF(100, 982, 1, 18));
+                                 << Rect(QRectF(100, 982, 1, 18)) << 0.0;
         QTest::newRow("second screen above: y beyond the primary's height")
             << QList<QRectF>{primary, QRectF(0, 1080, 1920, 1080)} << QRectF(100, -500, 1, 18)
-            << Rect(QRectF(100, 1562, 1, 18));
+            << Rect(QRectF(100, 1562, 1, 18)) << 0.0;
         QTest::newRow("second screen to the left")
             << QList<QRectF>{primary, QRectF(-1280, 0, 1280, 1024)} << QRectF(-600, 300, 1, 18)
-            << Rect(QRectF(-600, 762, 1, 18));
+            << Rect(QRectF(-600, 762, 1, 18)) << 0.0;
         QTest::newRow("taller primary is the reference")
             << QList<QRectF>{QRectF(0, 0, 2560, 1440), QRectF(2560, 0, 1920, 1080)}
-            << QRectF(3000, 400, 1, 18) << Rect(QRectF(3000, 1022, 1, 18));
+            << QRectF(3000, 400, 1, 18) << Rect(QRectF(3000, 1022, 1, 18)) << 0.0;
         QTest::newRow("above the primary with no screen there")
-            << QList<QRectF>{primary} << QRectF(100, -500, 1, 18) << none;
-        QTest::newRow("no screens") << QList<QRectF>{} << QRectF(100, 80, 1, 18) << none;
+            << QList<QRectF>{primary} << QRectF(100, -500, 1, 18) << none << 0.0;
+        const QList<QRectF> above{primary, QRectF(0, 1080, 1920, 1080)};
+        QTest::newRow("X: a screen above puts the primary lower")
+            << above << QRectF(100, 1500, 1, 18) << Rect(QRectF(100, 642, 1, 18)) << 1080.0;
+        QTest::newRow("X: on the screen above")
+            << above << QRectF(100, 500, 1, 18) << Rect(QRectF(100, 1642, 1, 18)) << 1080.0;
+        QTest::newRow("no screens") << QList<QRectF>{} << QRectF(100, 80, 1, 18) << none << 0.0;
     }
     void desktopCoordinates() {
         QFETCH(QList<QRectF>, screens);
         QFETCH(QRectF, caret);
         QFETCH(Rect, expected);
+        QFETCH(double, primaryTop);
 
         Desk desk;
         desk.desktop.workspace.screens = screens;
+        desk.desktop.workspace.primaryTopY = primaryTop;
         desk.focused->set("AXSelectedTextRange", AXRange{3, 4});
         desk.setBounds({{{3, 4}, caret}});
 

@@ -19,6 +19,11 @@ double QtWorkspace::flipY(double y) {
     return reference.y() + reference.height() - y;
 }
 
+double QtWorkspace::primaryTop() const {
+    const QScreen* primary = QGuiApplication::primaryScreen();
+    return primary ? primary->geometry().y() : 0;
+}
+
 RunningApplication QtWorkspace::currentApplication() const {
     RunningApplication self;
     self.bundleIdentifier = QGuiApplication::desktopFileName();

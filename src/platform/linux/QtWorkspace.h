@@ -15,6 +15,7 @@ public:
     /// The desktop offers no settings pane for these: always false.
     bool openSettingsPane(SettingsPane pane) override;
     QList<QRectF> screenFrames() const override;
+    double primaryTop() const override;
     QPointF mouseLocation() const override;
 
 protected:

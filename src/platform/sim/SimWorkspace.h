@@ -13,6 +13,7 @@ public:
     RunningApplication currentApplication() const override { return self; }
     bool openSettingsPane(SettingsPane pane) override;
     QList<QRectF> screenFrames() const override { return screens; }
+    double primaryTop() const override { return primaryTopY; }
     /// The visible frames set, else the whole screens.
     QList<QRectF> visibleFrames() const override { return visible.isEmpty() ? screens : visible; }
     QPointF mouseLocation() const override { return mouse; }
@@ -27,6 +28,8 @@ public:
     RunningApplication self;
     QList<SettingsPane> openedPanes;
     QList<QRectF> screens;
+    /// The primary screen's top in y-down coordinates.
+    double primaryTopY = 0;
     QList<QRectF> visible;
     QPointF mouse;
     /// The focused window's id; none, as on desktops that do not say.
