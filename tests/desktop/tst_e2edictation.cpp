@@ -1,3 +1,4 @@
+#include <QDir>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QScopeGuard>
@@ -407,6 +408,45 @@ private slots:
         QVERIFY(DesktopApps::focus(editor->window));
         QTRY_VERIFY_WITH_TIMEOUT(text() != QLatin1String("<unreadable>"), wait);
         QCOMPARE(text(), QString());
+    }
+
+    // The disk fills up under a recording: it ends there, and what it took is transcribed.
+    void aFullDiskEndsTheRecordingWithWhatItTook() {
+        const QString state = stack.scratchPath(QStringLiteral("small-state"));
+        QVERIFY(QDir().mkpath(state));
+        // About 1.5 s of audio fit: less than the speech.
+        if (!DesktopApps::run(
+                QStringLiteral("mount"),
+                {QStringLiteral("-t"), QStringLiteral("tmpfs"), QStringLiteral("-o"),
+                 QStringLiteral("size=48k,mode=0700"), QStringLiteral("tmpfs"), state})) {
+            QSKIP("a small file system cannot be mounted here");
+        }
+        const QByteArray stateBefore = qgetenv("XDG_STATE_HOME");
+        const auto restore = qScopeGuard([&] {
+            stack.stopApplication();
+            qputenv("XDG_STATE_HOME", stateBefore);
+            DesktopApps::run(QStringLiteral("umount"), {state});
+            stack.startApplication();
+        });
+        stack.stopApplication();
+        qputenv("XDG_STATE_HOME", state.toUtf8());
+        QCOMPARE(stack.startApplication(), QString());
+        stack.scriptTranscription(QStringLiteral("words before the disk filled"));
+        stack.scriptRewrite(QStringLiteral("Words before the disk filled."));
+
+        QCOMPARE(holdAndSpeak(QStringLiteral("Alt_L")), QString());
+        QTRY_COMPARE_WITH_TIMEOUT(text(), QStringLiteral("Words before the disk filled."), wait);
+        const QStringList lines = stack.application()->lines();
+        QVERIFY(std::any_of(lines.begin(), lines.end(), [](const QString& line) {
+            return line.contains(QLatin1String("the recording file stopped taking samples"));
+        }));
+        const auto upload = stack.proxy()->last("POST", "/transcribe");
+        QVERIFY(upload);
+        const auto recording = readWav(upload->body);
+        QVERIFY(recording);
+        QVERIFY2(recording->seconds() > 0.5 && recording->seconds() <= (48 * 1024 - 44) / 32000.0,
+                 qPrintable(QString::number(recording->seconds())));
+        QVERIFY(speechSeconds(*recording) > 0.2);
     }
 
     void aSecondStartShowsTheFirstAndLeaves() {
