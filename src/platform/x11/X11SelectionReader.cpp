@@ -125,7 +125,7 @@ private:
         }
         *type = reply->type;
         QByteArray data(static_cast<const char*>(xcb_get_property_value(reply)),
-                        xcb_get_property_value_length(reply) * (reply->format / 8));
+                        xcb_get_property_value_length(reply));  // in bytes already
         std::free(reply);
         xcb_flush(m_x.get());
         return data;
