@@ -7,6 +7,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include "EndlessAnimations.h"
 #include "FakeAuthSession.h"
 #include "FakeSettingsService.h"
 #include "ManualAnimationDriver.h"
@@ -85,7 +86,7 @@ class TestShellViews : public QObject {
     Q_OBJECT
 
 private:
-    ManualAnimationDriver m_animations;
+    ManualAnimationDriver m_animations{true};
     std::unique_ptr<SimDesktop> m_desktop;
     std::unique_ptr<FakeAuthSession> m_auth;
     std::unique_ptr<FakeSettingsService> m_service;
@@ -346,6 +347,30 @@ private slots:
         QVERIFY(!drift->property("ticking").toBool());
         m_view->show();
         QVERIFY(drift->property("ticking").toBool());
+    }
+
+    // A closed window runs nothing, whatever it shows; opened again, it moves again.
+    void aClosedWindowRunsNothing_data() {
+        QTest::addColumn<bool>("loading");
+        QTest::newRow("loading") << true;
+        QTest::newRow("signed out") << false;
+    }
+
+    void aClosedWindowRunsNothing() {
+        QFETCH(bool, loading);
+        if (loading) {
+            m_auth->setLoaded(false);
+        } else {
+            m_auth->setUser(std::nullopt);
+        }
+        QVERIFY(open());
+        m_view->rootObject()->setProperty("drifting", true);
+        settle(60);
+        QVERIFY(!endlessAnimations(m_view->rootObject()).isEmpty());
+        m_view->close();
+        QCOMPARE(endlessAnimations(m_view->rootObject()).join("; "), QString());
+        m_view->show();
+        QVERIFY(!endlessAnimations(m_view->rootObject()).isEmpty());
     }
 
     void theRealFlowDrivesTheForm() {
