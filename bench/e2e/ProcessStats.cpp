@@ -36,6 +36,14 @@ double ProcessStats::residentMiB() const {
     return status.isEmpty() ? -1 : double(statusField(status, "VmRSS")) / 1024;
 }
 
+QString ProcessStats::residentParts() const {
+    const QByteArray status = readAll(QStringLiteral("/proc/%1/status").arg(m_pid));
+    return QStringLiteral("anonymous %1 MiB, files %2 MiB, shared %3 MiB")
+        .arg(double(statusField(status, "RssAnon")) / 1024, 0, 'f', 1)
+        .arg(double(statusField(status, "RssFile")) / 1024, 0, 'f', 1)
+        .arg(double(statusField(status, "RssShmem")) / 1024, 0, 'f', 1);
+}
+
 double ProcessStats::cpuSeconds() const {
     return statCpuSeconds(readAll(QStringLiteral("/proc/%1/stat").arg(m_pid)));
 }

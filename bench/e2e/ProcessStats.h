@@ -21,6 +21,9 @@ public:
 
     /// Resident memory in MiB; negative when the process is gone.
     double residentMiB() const;
+    /// The same, split: "anonymous A MiB, files F MiB, shared S MiB" (the heap and stacks,
+    /// mapped libraries and fonts, shared memory such as window buffers).
+    QString residentParts() const;
     /// User and system time of the whole process (ended threads included), in seconds.
     double cpuSeconds() const;
     /// The threads alive now.

@@ -78,7 +78,8 @@ int main(int argc, char** argv) {
         return fail(error);
     }
     const ProcessStats process(stack.application()->pid());
-    std::printf("resident memory, signed in, at start:  %.1f MiB\n", process.residentMiB());
+    std::printf("resident memory, signed in, at start:  %.1f MiB (%s)\n", process.residentMiB(),
+                qPrintable(process.residentParts()));
     if (const auto closed = stack.closeMainWindow()) {
         if (!*closed) {
             return fail(QStringLiteral("the main window did not close"));
@@ -126,6 +127,7 @@ int main(int argc, char** argv) {
                 double(total.wakeUps()) / minutes);
     std::printf("idle CPU time:                          %.0f ms a minute\n",
                 (cpuAfter - cpuBefore) * 1000 / minutes);
-    std::printf("idle resident memory, window closed:    %.1f MiB\n", process.residentMiB());
+    std::printf("idle resident memory, window closed:    %.1f MiB (%s)\n", process.residentMiB(),
+                qPrintable(process.residentParts()));
     return 0;
 }

@@ -1,6 +1,7 @@
 #include <QAnimationDriver>
 #include <QDir>
 #include <QImage>
+#include <QPointer>
 #include <QQuickItem>
 #include <QQuickView>
 #include <QScreen>
@@ -591,8 +592,8 @@ private slots:
         window->close();
         QVERIFY(!window->isVisible());
         controller.show(std::nullopt);
-        QCOMPARE(controller.window(), window);
-        QVERIFY(window->isVisible());
+        window = controller.window();
+        QVERIFY(window && window->isVisible());
         QCOMPARE(controller.navigation().section(), MainSection::writing);
 
         // Closed: the section is selected without a handover; open: with one.
@@ -600,10 +601,37 @@ private slots:
         controller.show(MainSection::dictation);
         QCOMPARE(controller.navigation().onScreen(), QList<MainSection>{MainSection::dictation});
         QVERIFY(!controller.navigation().isHandingOver());
-        QVERIFY(window->isVisible());
+        QVERIFY(controller.window()->isVisible());
         controller.show(MainSection::vocabulary);
         QVERIFY(controller.navigation().isHandingOver());
         QCOMPARE(controller.navigation().section(), MainSection::vocabulary);
+    }
+
+    // Closed, the window and its views go; shown again, they come back with the section and
+    // the frame kept.
+    void closingReleasesTheViews() {
+        QTemporaryDir folder;
+        MainWindowController controller(m_desktop->clock, folder.path());
+        controller.bind({*m_auth, *m_store, m_account, m_sync, *m_flow});
+        controller.show(MainSection::writing);
+        QPointer<QQuickView> window = controller.window();
+        QVERIFY(window);
+        QPointer<QQuickItem> root = window->rootObject();
+        QVERIFY(root);
+        const QRect frame(70, 50, 1000, 700);
+        window->setGeometry(frame);
+
+        window->close();
+        m_desktop->clock.runPosted();
+        QVERIFY(!controller.window());
+        QVERIFY(!window);
+        QVERIFY(!root);
+
+        controller.show(std::nullopt);
+        QVERIFY(controller.window() && controller.window()->isVisible());
+        QVERIFY(controller.window()->rootObject());
+        QCOMPARE(controller.window()->geometry(), frame);
+        QCOMPARE(controller.navigation().section(), MainSection::writing);
     }
 
     void theFrameIsKeptBetweenRuns() {
