@@ -4,15 +4,14 @@
 #include <xcb/xcb.h>
 #include <xcb/xtest.h>
 #include <QElapsedTimer>
-#include <QFile>
 #include <QGuiApplication>
-#include <QRegularExpression>
 #include <QTest>
 #include <algorithm>
 #include <cstdio>
 
 #include "DesktopApps.h"
 #include "E2eStack.h"
+#include "ProcessStats.h"
 
 namespace {
 
@@ -29,16 +28,6 @@ void report(const char* what, const QList<double>& values, const char* unit) {
                 percentile(values, 0.5), unit, percentile(values, 0.9), unit,
                 *std::min_element(values.begin(), values.end()),
                 *std::max_element(values.begin(), values.end()), qlonglong(values.size()));
-}
-
-// Resident memory of a process, in MiB.
-double residentMiB(qint64 pid) {
-    QFile status(QStringLiteral("/proc/%1/status").arg(pid));
-    if (!status.open(QIODevice::ReadOnly)) {
-        return -1;
-    }
-    static const QRegularExpression rss(QStringLiteral("VmRSS:\\s+(\\d+) kB"));
-    return rss.match(QString::fromLatin1(status.readAll())).captured(1).toDouble() / 1024;
 }
 
 // Lets go of Alt through XTEST from this process, so the moment is known to the microsecond
@@ -115,26 +104,15 @@ int main(int argc, char** argv) {
     std::printf("\n");
     report("start-up to hotkeys ready", startMs, "ms");
 
-    const qint64 pid = stack.application()->pid();
+    const ProcessStats process(stack.application()->pid());
     QTest::qWait(10000);
-    std::printf("idle resident memory, 10 s after start:       %.1f MiB\n", residentMiB(pid));
-    // Close the main window if one is shown (the window manager's Alt+F4 asks it politely).
-    const auto shown = DesktopApps::run(
-        QStringLiteral("xdotool"),
-        {QStringLiteral("search"), QStringLiteral("--onlyvisible"), QStringLiteral("--pid"),
-         QString::number(pid), QStringLiteral("--name"), QStringLiteral("^Voxlin$")});
-    const QList<QByteArray> windows = shown ? shown->trimmed().split('\n') : QList<QByteArray>();
-    if (!windows.isEmpty() && !windows.first().isEmpty()) {
-        DesktopApps::focus(windows.first().toULongLong());
-        DesktopApps::xdotool({QStringLiteral("key"), QStringLiteral("alt+F4")});
+    std::printf("idle resident memory, 10 s after start:       %.1f MiB\n", process.residentMiB());
+    if (const auto closed = stack.closeMainWindow()) {
+        // What it frees can take a moment to be given back.
         QTest::qWait(10000);
-        const auto still = DesktopApps::run(
-            QStringLiteral("xdotool"),
-            {QStringLiteral("search"), QStringLiteral("--onlyvisible"), QStringLiteral("--pid"),
-             QString::number(pid), QStringLiteral("--name"), QStringLiteral("^Voxlin$")});
-        std::printf("main window %s\n",
-                    still && !still->trimmed().isEmpty() ? "still shown" : "closed");
-        std::printf("idle resident memory, main window closed:     %.1f MiB\n", residentMiB(pid));
+        std::printf("main window %s\n", *closed ? "closed" : "still shown");
+        std::printf("idle resident memory, main window closed:     %.1f MiB\n",
+                    process.residentMiB());
     } else {
         std::printf("(no main window shown at start)\n");
     }
@@ -209,6 +187,6 @@ int main(int argc, char** argv) {
     report("  release to the transcription answered", toTranscribedMs, "ms");
     report("  release to the clean-up answered", toCleanedMs, "ms");
     std::printf("idle resident memory after %d dictations:     %.1f MiB\n", dictationRounds,
-                residentMiB(pid));
+                process.residentMiB());
     return 0;
 }

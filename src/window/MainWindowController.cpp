@@ -2,6 +2,7 @@
 
 #include "ApplicationIconProvider.h"
 
+#include <malloc.h>
 #include <QCoreApplication>
 #include <QGuiApplication>
 #include <QIcon>
@@ -38,6 +39,7 @@ MainWindowController::~MainWindowController() {
     }
     // The view goes before the models it binds to.
     m_window.reset();
+    m_closed.reset();
 }
 
 void MainWindowController::bind(const MainWindowServices& services) {
@@ -84,12 +86,14 @@ void MainWindowController::createWindow() {
     m_window->setColor(Qt::white);
     m_window->setMinimumSize(QSize(minimumWidth, minimumHeight));
     if (m_services) {
-        m_model = std::make_unique<MainWindowModel>(m_services->auth, m_navigation,
-                                                    m_services->account, m_services->sync);
-        connect(m_model.get(), &MainWindowModel::userAppeared, this,
-                &MainWindowController::userAppeared);
-        connect(m_model.get(), &MainWindowModel::signInScreenShown, this,
-                &MainWindowController::signInScreenShown);
+        if (!m_model) {
+            m_model = std::make_unique<MainWindowModel>(m_services->auth, m_navigation,
+                                                        m_services->account, m_services->sync);
+            connect(m_model.get(), &MainWindowModel::userAppeared, this,
+                    &MainWindowController::userAppeared);
+            connect(m_model.get(), &MainWindowModel::signInScreenShown, this,
+                    &MainWindowController::signInScreenShown);
+        }
         m_window->setInitialProperties({
             {QStringLiteral("navigation"), QVariant::fromValue(&m_navigation)},
             {QStringLiteral("gate"), QVariant::fromValue(m_model.get())},
@@ -100,24 +104,45 @@ void MainWindowController::createWindow() {
         });
         m_window->setSource(viewUrl(QStringLiteral("shell/MainView.qml")));
     }
-    // Centred first; a frame kept from an earlier run takes its place.
+    // Centred first; the frame it had when last closed, or one kept from an earlier run,
+    // takes its place.
     QRect frame(0, 0, contentWidth, contentHeight);
     if (const QScreen* screen = QGuiApplication::primaryScreen()) {
         frame.moveCenter(screen->availableGeometry().center());
     }
-    if (const auto saved = savedFrame()) {
+    if (const auto saved = m_frame ? m_frame : savedFrame()) {
         frame = *saved;
     }
     m_window->setGeometry(frame);
-    connect(m_window.get(), &QWindow::visibleChanged, this, [this](bool visible) {
-        if (!visible) {
-            saveFrame();
-        }
-    });
+    // Not while it is being deleted, when it is no longer ours.
+    connect(m_window.get(), &QWindow::visibleChanged, this,
+            [this, window = m_window.get()](bool visible) {
+                if (!visible && window == m_window.get()) {
+                    saveFrame();
+                    releaseWindow();
+                }
+            });
     for (auto changed : {&QWindow::xChanged, &QWindow::yChanged, &QWindow::widthChanged,
                          &QWindow::heightChanged}) {
         connect(m_window.get(), changed, this, &MainWindowController::frameMoved);
     }
+}
+
+void MainWindowController::releaseWindow() {
+    m_frame = m_window->geometry();
+    m_frameSave.reset();
+    m_closed = std::move(m_window);
+    m_clock.post(this, [this] {
+        m_closed.reset();
+        // What only the views used goes now, not at some later collection; a view's own
+        // engine went with it.
+        if (m_engine) {
+            m_engine->collectGarbage();
+            m_engine->trimComponentCache();
+        }
+        // The C library would otherwise keep the freed pages for later allocations.
+        malloc_trim(0);
+    });
 }
 
 void MainWindowController::frameMoved() {

@@ -17,8 +17,9 @@ class Profile;
 class QQmlEngine;
 class QQuickView;
 
-// The main window: made on the first show and kept for the life of the process, so closing
-// only hides it. The selected section lives here and survives the window being closed.
+// The main window: made when shown and released when closed, so that a program waiting in the
+// background holds no views. What must survive a close lives in models kept here (the selected
+// section, the sign-in gate) or further down; the frame is kept too.
 class MainWindowController : public QObject, public MainWindowPort {
     Q_OBJECT
 public:
@@ -43,7 +44,7 @@ public:
     void show(std::optional<MainSection> section) override;
 
     MainNavigation& navigation() { return m_navigation; }
-    /// The window, none before the first show.
+    /// The window, none while it is closed.
     QQuickView* window() const { return m_window.get(); }
 
 signals:
@@ -53,6 +54,7 @@ signals:
 
 private:
     void createWindow();
+    void releaseWindow();
     void saveFrame() const;
     std::optional<QRect> savedFrame() const;
     QString framePath() const;
@@ -67,5 +69,8 @@ private:
     std::unique_ptr<MainWindowModel> m_model;
     QQmlEngine* m_engine = nullptr;
     std::unique_ptr<QQuickView> m_window;
+    // A closed window, deleted on the next turn: it is closed from inside its own signal.
+    std::unique_ptr<QQuickView> m_closed;
+    std::optional<QRect> m_frame;
     std::unique_ptr<Timer> m_frameSave;
 };

@@ -8,6 +8,7 @@
 #include <QTest>
 #include <QVariantAnimation>
 
+#include "EndlessAnimations.h"
 #include "ManualAnimationDriver.h"
 #include "selection/GuideModel.h"
 #include "window/QmlTypes.h"
@@ -294,6 +295,43 @@ private slots:
         Motion::setDesktopReduceMotion(false);
         QCOMPARE(brightest > 0.5, ghost);
         QCOMPARE(marches.size() > 1, !reduceMotion);
+    }
+
+    // Nothing moves while it cannot be seen: the card faded out, or a guide window hidden.
+    void nothingMovesUnseen_data() {
+        QTest::addColumn<QString>("file");
+        QTest::addColumn<bool>("hideWindow");
+        QTest::newRow("card faded out") << "GuideCard.qml" << false;
+        QTest::newRow("card's window hidden") << "GuideCard.qml" << true;
+        QTest::newRow("coach's window hidden") << "CoachView.qml" << true;
+    }
+
+    void nothingMovesUnseen() {
+        QFETCH(QString, file);
+        QFETCH(bool, hideWindow);
+        CoachRoute route;
+        route.x = 300;
+        route.tileTop = 460;
+        m_model->setRoute(route);
+        load(file, file == QLatin1String("GuideCard.qml") ? QSize(528, 172) : QSize(640, 600));
+        advance(1000);
+        QVERIFY(!endlessAnimations(root()).isEmpty());
+
+        if (hideWindow) {
+            m_view->hide();
+        } else {
+            m_model->setVisible(false);
+        }
+        advance(300);
+        QCOMPARE(endlessAnimations(root()).join("; "), QString());
+
+        if (hideWindow) {
+            m_view->show();
+        } else {
+            m_model->setVisible(true);
+        }
+        advance(300);
+        QVERIFY(!endlessAnimations(root()).isEmpty());
     }
 
     void theCoachDrawsNothingBeforeTheRouteIsKnown() {

@@ -7,6 +7,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include "EndlessAnimations.h"
 #include "FakeAuthSession.h"
 #include "FakeSettingsService.h"
 #include "ManualAnimationDriver.h"
@@ -226,12 +227,16 @@ private slots:
         load(QStringLiteral("HomePage"), &m.home);
         render(QStringLiteral("home-demo-idle"));
         QVERIFY(item("demoPill")->opacity() < 0.01);
+        // Faded out, its clocks and halo stand still.
+        QCOMPARE(endlessAnimations(m_view->rootObject()).join("; "), QString());
         m.desktop.clock.advance(2.1);
         render(QStringLiteral("home-demo-listening"));
         QVERIFY(item("demoPill")->opacity() > 0.99);
+        QVERIFY(!endlessAnimations(m_view->rootObject()).isEmpty());
         m.desktop.clock.advance(3.6);  // typed
         render(QStringLiteral("home-demo-typed"));
         QVERIFY(item("demoPill")->opacity() < 0.01);
+        QCOMPARE(endlessAnimations(m_view->rootObject()).join("; "), QString());
 
         // The pointer over the middle tile of the first row previews prompt mode.
         const QRectF tiles = frame("firstTiles");
@@ -240,6 +245,46 @@ private slots:
         QVERIFY(m.home.demoPrompt());
         QTest::mouseMove(m_view.get(), QPoint(5, viewHeight - 5));
         QVERIFY(!m.home.demoPrompt());
+    }
+
+    // Closed or minimised, the page reads nothing and its demonstration stands still; shown
+    // again, both start afresh.
+    void homeRunsNothingWhileItsWindowIsAway_data() {
+        QTest::addColumn<bool>("minimise");
+        QTest::newRow("closed") << false;
+        QTest::newRow("minimised") << true;
+    }
+
+    void homeRunsNothingWhileItsWindowIsAway() {
+        QFETCH(bool, minimise);
+        Models& m = *m_models;
+        load(QStringLiteral("HomePage"), &m.home);
+        m.desktop.clock.advance(2.1);
+        render(QStringLiteral("home-before-closing"));
+        QCOMPARE(m.home.tryIt()->stepName(), QStringLiteral("listening"));
+        QVERIFY(!endlessAnimations(m_view->rootObject()).isEmpty());
+        QVERIFY(m.desktop.clock.scheduledTimers() > 0);
+
+        if (minimise) {
+            m_view->showMinimized();
+        } else {
+            m_view->hide();
+        }
+        QCoreApplication::processEvents();
+        QCOMPARE(endlessAnimations(m_view->rootObject()).join("; "), QString());
+        QCOMPARE(m.desktop.clock.scheduledTimers(), 0);
+        m.savePending();
+        m.desktop.clock.advance(5);
+        QCOMPARE(m.home.pending(), 0);
+
+        m_view->showNormal();
+        QVERIFY(QTest::qWaitForWindowExposed(m_view.get()));
+        QCOMPARE(m.home.pending(), 1);
+        QCOMPARE(m.home.tryIt()->stepName(), QStringLiteral("idle"));
+        m.desktop.clock.advance(2.1);
+        render(QStringLiteral("home-after-reopening"));
+        QCOMPARE(m.home.tryIt()->stepName(), QStringLiteral("listening"));
+        QVERIFY(!endlessAnimations(m_view->rootObject()).isEmpty());
     }
 
     void dictationDefaults() {

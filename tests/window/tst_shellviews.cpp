@@ -1,12 +1,14 @@
 #include <QAnimationDriver>
 #include <QDir>
 #include <QImage>
+#include <QPointer>
 #include <QQuickItem>
 #include <QQuickView>
 #include <QScreen>
 #include <QTemporaryDir>
 #include <QTest>
 
+#include "EndlessAnimations.h"
 #include "FakeAuthSession.h"
 #include "FakeSettingsService.h"
 #include "ManualAnimationDriver.h"
@@ -85,7 +87,7 @@ class TestShellViews : public QObject {
     Q_OBJECT
 
 private:
-    ManualAnimationDriver m_animations;
+    ManualAnimationDriver m_animations{true};
     std::unique_ptr<SimDesktop> m_desktop;
     std::unique_ptr<FakeAuthSession> m_auth;
     std::unique_ptr<FakeSettingsService> m_service;
@@ -348,6 +350,30 @@ private slots:
         QVERIFY(drift->property("ticking").toBool());
     }
 
+    // A closed window runs nothing, whatever it shows; opened again, it moves again.
+    void aClosedWindowRunsNothing_data() {
+        QTest::addColumn<bool>("loading");
+        QTest::newRow("loading") << true;
+        QTest::newRow("signed out") << false;
+    }
+
+    void aClosedWindowRunsNothing() {
+        QFETCH(bool, loading);
+        if (loading) {
+            m_auth->setLoaded(false);
+        } else {
+            m_auth->setUser(std::nullopt);
+        }
+        QVERIFY(open());
+        m_view->rootObject()->setProperty("drifting", true);
+        settle(60);
+        QVERIFY(!endlessAnimations(m_view->rootObject()).isEmpty());
+        m_view->close();
+        QCOMPARE(endlessAnimations(m_view->rootObject()).join("; "), QString());
+        m_view->show();
+        QVERIFY(!endlessAnimations(m_view->rootObject()).isEmpty());
+    }
+
     void theRealFlowDrivesTheForm() {
         // An unconfigured client: every way in fails at once without a request.
         QTemporaryDir folder;
@@ -566,8 +592,8 @@ private slots:
         window->close();
         QVERIFY(!window->isVisible());
         controller.show(std::nullopt);
-        QCOMPARE(controller.window(), window);
-        QVERIFY(window->isVisible());
+        window = controller.window();
+        QVERIFY(window && window->isVisible());
         QCOMPARE(controller.navigation().section(), MainSection::writing);
 
         // Closed: the section is selected without a handover; open: with one.
@@ -575,10 +601,37 @@ private slots:
         controller.show(MainSection::dictation);
         QCOMPARE(controller.navigation().onScreen(), QList<MainSection>{MainSection::dictation});
         QVERIFY(!controller.navigation().isHandingOver());
-        QVERIFY(window->isVisible());
+        QVERIFY(controller.window()->isVisible());
         controller.show(MainSection::vocabulary);
         QVERIFY(controller.navigation().isHandingOver());
         QCOMPARE(controller.navigation().section(), MainSection::vocabulary);
+    }
+
+    // Closed, the window and its views go; shown again, they come back with the section and
+    // the frame kept.
+    void closingReleasesTheViews() {
+        QTemporaryDir folder;
+        MainWindowController controller(m_desktop->clock, folder.path());
+        controller.bind({*m_auth, *m_store, m_account, m_sync, *m_flow});
+        controller.show(MainSection::writing);
+        QPointer<QQuickView> window = controller.window();
+        QVERIFY(window);
+        QPointer<QQuickItem> root = window->rootObject();
+        QVERIFY(root);
+        const QRect frame(70, 50, 1000, 700);
+        window->setGeometry(frame);
+
+        window->close();
+        m_desktop->clock.runPosted();
+        QVERIFY(!controller.window());
+        QVERIFY(!window);
+        QVERIFY(!root);
+
+        controller.show(std::nullopt);
+        QVERIFY(controller.window() && controller.window()->isVisible());
+        QVERIFY(controller.window()->rootObject());
+        QCOMPARE(controller.window()->geometry(), frame);
+        QCOMPARE(controller.navigation().section(), MainSection::writing);
     }
 
     void theFrameIsKeptBetweenRuns() {

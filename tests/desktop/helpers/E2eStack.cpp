@@ -157,6 +157,24 @@ void E2eStack::stopApplication() {
     m_application.reset();
 }
 
+std::optional<bool> E2eStack::closeMainWindow() {
+    const auto mainWindows = [this] {
+        const auto found =
+            DesktopApps::run(QStringLiteral("xdotool"),
+                             {QStringLiteral("search"), QStringLiteral("--onlyvisible"),
+                              QStringLiteral("--pid"), QString::number(m_application->pid()),
+                              QStringLiteral("--name"), QStringLiteral("^Voxlin$")});
+        return found ? found->trimmed() : QByteArray();
+    };
+    const QByteArray shown = mainWindows();
+    if (shown.isEmpty()) {
+        return std::nullopt;
+    }
+    DesktopApps::focus(shown.split('\n').first().toULongLong());
+    DesktopApps::xdotool({QStringLiteral("key"), QStringLiteral("alt+F4")});
+    return QTest::qWaitFor([&] { return mainWindows().isEmpty(); }, 10000);
+}
+
 std::optional<int> E2eStack::startAgain(const QStringList& arguments) {
     QProcess second;
     second.setProcessChannelMode(QProcess::ForwardedChannels);

@@ -41,6 +41,10 @@ public:
     /// and returns its exit code once it has ended; none when it did not end in time.
     std::optional<int> startAgain(const QStringList& arguments);
     HelperProcess* application() const { return m_application.get(); }
+    /// Closes the application's main window as the user would (Alt+F4, which the window
+    /// manager turns into a polite close) when one is shown. None when no window was shown,
+    /// else whether it is gone from the screen afterwards.
+    std::optional<bool> closeMainWindow();
     /// Milliseconds from the last application start until its hotkeys were ready.
     qint64 hotkeysReadyMs() const { return m_hotkeysReadyMs; }
     /// The requests the application sent, when they are recorded.

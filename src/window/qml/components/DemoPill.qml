@@ -11,12 +11,15 @@ Item {
     property bool promptMode: false
 
     readonly property bool listening: phase === "listening"
+    // Its clocks and halo run only while it can be seen: not faded out, its page and window shown.
+    readonly property bool moving: onScreen.shown && opacity > 0
     readonly property color phaseColor: promptMode ? Theme.blue : Theme.red
 
     implicitWidth: content.width + 20
     implicitHeight: content.height + 14
 
     component Pop: SpringMotion { response: 0.38; dampingFraction: 0.72 }
+    OnScreen { id: onScreen; item: pill }
 
     SoftShadow { cornerRadius: height / 2; strength: 0.3; blur: 6; offsetY: 2 }
     Rectangle {
@@ -59,7 +62,7 @@ Item {
                     scale: 0.85
                     Behavior on color { ColorAnimation { duration: 300; easing.type: Easing.InOutQuad } }
                     SequentialAnimation on scale {
-                        running: pill.listening && pill.visible
+                        running: pill.listening && pill.moving
                         loops: Animation.Infinite
                         NumberAnimation { to: 1.25; duration: 700; easing.type: Easing.InOutQuad }
                         NumberAnimation { to: 0.85; duration: 700; easing.type: Easing.InOutQuad }
@@ -112,7 +115,7 @@ Item {
 
             Spinner {
                 anchors.verticalCenter: parent.verticalCenter
-                running: !pill.listening && pill.visible
+                running: !pill.listening && pill.moving
             }
             Text {
                 anchors.verticalCenter: parent.verticalCenter
@@ -141,7 +144,7 @@ Item {
         to: 3600
         duration: 3600 * 1000
         loops: Animation.Infinite
-        running: pill.listening && pill.visible
+        running: pill.listening && pill.moving
     }
 
     // The height of bar i at time t, from 0.12 to 1.

@@ -17,10 +17,11 @@ Item {
     readonly property real lineBottom: route.tileTop - 3
     readonly property real lineTop: route.tip + 8
 
+    OnScreen { id: onScreen; item: root }
     // How far the dots have marched up the line, 0 to 20.
     property real march: 0
     NumberAnimation on march {
-        running: root.drawn && root.moving && root.opacity > 0
+        running: root.drawn && root.moving && root.opacity > 0 && onScreen.shown
         from: 0
         to: 20
         duration: 700
@@ -124,7 +125,7 @@ Item {
         }
 
         SequentialAnimation {
-            running: root.drawn && root.moving && root.guide.coaching
+            running: root.drawn && root.moving && root.guide.coaching && onScreen.shown
             loops: Animation.Infinite
             onRunningChanged: if (!running) { ghost.opacity = 0; ghost.lift = 0; }
             PropertyAction { target: ghost; property: "lift"; value: 0 }

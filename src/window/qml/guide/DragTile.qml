@@ -17,9 +17,14 @@ Item {
     property url dragUrl
     property url iconSource
     property bool shown: true
+    // False while the card around the tile is faded out: nothing moves then.
+    property bool cardShown: true
 
     readonly property bool raised: guide.isHovering && !guide.isDragging
     readonly property bool nudging: guide.coaching && !Motion.reduceMotion
+    readonly property bool moving: cardShown && onScreen.shown
+
+    OnScreen { id: onScreen; item: tile }
 
     // Comes and goes with a fade and a scale from 0.8.
     opacity: shown ? 1 : 0
@@ -49,7 +54,7 @@ Item {
         transform: Translate { y: body.nudge }
 
         SequentialAnimation on nudge {
-            running: tile.nudging && tile.visible
+            running: tile.nudging && tile.moving
             loops: Animation.Infinite
             onRunningChanged: if (!running) body.nudge = 0
             NumberAnimation { from: 0; to: -4; duration: 400; easing.type: Easing.OutQuad }
@@ -83,7 +88,7 @@ Item {
                 PathLine { x: 0.75; y: 12 }
                 PathArc { x: 12; y: 0.75; radiusX: 11.25; radiusY: 11.25 }
                 NumberAnimation on dashOffset {
-                    running: tile.visible && !Motion.reduceMotion
+                    running: tile.moving && !Motion.reduceMotion
                     from: 0
                     to: -5
                     duration: 600

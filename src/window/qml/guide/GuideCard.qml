@@ -90,6 +90,7 @@ Item {
             dragUrl: root.dragUrl
             iconSource: root.iconSource
             shown: root.guide.showsTile
+            cardShown: card.opacity > 0
         }
 
         Column {

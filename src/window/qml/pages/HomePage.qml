@@ -12,8 +12,24 @@ Page {
     subtitle: model ? model.subtitle : ""
     accessory: ReadyBadge { ready: page.model ? page.model.ready : false }
 
-    Component.onCompleted: if (model) model.appear()
-    Component.onDestruction: if (model) model.disappear()
+    // The model's refresh and demonstration run while the page is on screen.
+    OnScreen { id: onScreen; item: page }
+    property bool appeared: false
+    function follow() {
+        if (!model || onScreen.shown === appeared)
+            return
+        appeared = onScreen.shown
+        if (appeared)
+            model.appear()
+        else
+            model.disappear()
+    }
+    Connections {
+        target: onScreen
+        function onShownChanged() { page.follow() }
+    }
+    Component.onCompleted: follow()
+    Component.onDestruction: if (model && appeared) model.disappear()
 
     PageSection {
         objectName: "setupSection"

@@ -10,8 +10,9 @@ Card {
     Layout.fillWidth: true
     // Pulses between full and 0.55 opacity for as long as the card is shown.
     Component.onCompleted: dim = true
+    OnScreen { id: onScreen; item: card }
     SequentialAnimation on opacity {
-        running: card.dim && card.visible
+        running: card.dim && onScreen.shown
         loops: Animation.Infinite
         NumberAnimation { from: 1; to: 0.55; duration: 900; easing.type: Easing.InOutQuad }
         NumberAnimation { from: 0.55; to: 1; duration: 900; easing.type: Easing.InOutQuad }

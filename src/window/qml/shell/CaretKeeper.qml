@@ -12,8 +12,9 @@ Rectangle {
     color: Theme.accent
     visible: field && field.cursorVisible
 
+    OnScreen { id: onScreen; item: caret }
     SequentialAnimation on opacity {
-        running: caret.visible
+        running: onScreen.shown
         loops: Animation.Infinite
         PropertyAction { value: 1 }
         PauseAnimation { duration: 530 }

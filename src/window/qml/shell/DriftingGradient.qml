@@ -18,13 +18,12 @@ Item {
     clip: true
     Component.onCompleted: update()
 
+    OnScreen { id: onScreen; item: drift }
     Timer {
         id: ticker
         interval: 1000 / 30
         repeat: true
-        // Nothing to draw for while the window is closed or minimised.
-        running: drift.running && drift.visible && drift.Window.visibility !== Window.Hidden
-                 && drift.Window.visibility !== Window.Minimized
+        running: drift.running && onScreen.shown
         onTriggered: drift.update()
     }
 

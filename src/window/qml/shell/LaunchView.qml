@@ -4,7 +4,10 @@ import Voxlin.Ui
 
 // Shown while the sign-in client is still loading.
 Rectangle {
+    id: launch
     color: Theme.page
+
+    OnScreen { id: onScreen; item: launch }
 
     Column {
         anchors.centerIn: parent
@@ -21,7 +24,9 @@ Rectangle {
             anchors.horizontalCenter: parent.horizontalCenter
             width: 22
             height: 22
-            running: true
+            // Hidden too: the stock indicator turns while it is visible, running or not.
+            visible: onScreen.shown
+            running: onScreen.shown
         }
     }
 }

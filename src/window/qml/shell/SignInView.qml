@@ -151,13 +151,17 @@ Column {
     }
 
     Row {
+        id: signingIn
         width: parent.width
         spacing: Theme.spacingL
         visible: view.step === SignInFlow.Done
+        OnScreen { id: onScreen; item: signingIn }
         BusyIndicator {
             implicitWidth: 18
             implicitHeight: 18
-            running: parent.visible
+            // Hidden too: the stock indicator turns while it is visible, running or not.
+            visible: onScreen.shown
+            running: onScreen.shown
         }
         Text {
             anchors.verticalCenter: parent.verticalCenter
