@@ -153,6 +153,16 @@ private slots:
         f.clock.advance(1.5);
         QCOMPARE(f.page.pending(), 3);
         QCOMPARE(f.page.pendingTitle(), "3 recordings are waiting");
+        QCOMPARE(f.page.failedNote(), QString());
+        // One refused for good is counted apart, with where it is kept.
+        QVERIFY(f.pending.setAside(f.pending.all().first()));
+        f.clock.advance(1.5);
+        QCOMPARE(f.page.pending(), 2);
+        QCOMPARE(f.page.failed(), 1);
+        QCOMPARE(f.page.failedNote(),
+                 "1 saved recording couldn't be transcribed at all; it is "
+                 "kept in " +
+                     f.pending.failedFolder() + ".");
         f.page.disappear();
     }
 

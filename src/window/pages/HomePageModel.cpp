@@ -57,6 +57,22 @@ QString HomePageModel::microphoneAction() const {
                : QStringLiteral("Open Settings");
 }
 
+QString HomePageModel::failedNote() const {
+    if (m_failed == 0) {
+        return {};
+    }
+    const QString folder = m_pendingRecordings.failedFolder();
+    return m_failed == 1 ? QStringLiteral(
+                               "1 saved recording couldn't be transcribed at all; it is kept in "
+                               "%1.")
+                               .arg(folder)
+                         : QStringLiteral(
+                               "%1 saved recordings couldn't be transcribed at all; they are kept "
+                               "in %2.")
+                               .arg(m_failed)
+                               .arg(folder);
+}
+
 QString HomePageModel::pendingTitle() const {
     return m_pending == 1 ? QStringLiteral("1 recording is waiting")
                           : QString::number(m_pending) + QStringLiteral(" recordings are waiting");
@@ -154,8 +170,10 @@ void HomePageModel::refresh() {
         emit permissionsChanged();
     }
     const int pending = static_cast<int>(m_pendingRecordings.all().size());
-    if (pending != m_pending) {
+    const int failed = static_cast<int>(m_pendingRecordings.failed().size());
+    if (pending != m_pending || failed != m_failed) {
         m_pending = pending;
+        m_failed = failed;
         emit pendingChanged();
     }
     // The hour can turn while the page is up.

@@ -28,6 +28,8 @@ class HomePageModel : public QObject {
     Q_PROPERTY(bool ready READ ready NOTIFY permissionsChanged)
     Q_PROPERTY(int pending READ pending NOTIFY pendingChanged)
     Q_PROPERTY(QString pendingTitle READ pendingTitle NOTIFY pendingChanged)
+    Q_PROPERTY(int failed READ failed NOTIFY pendingChanged)
+    Q_PROPERTY(QString failedNote READ failedNote NOTIFY pendingChanged)
     Q_PROPERTY(bool demoPrompt READ demoPrompt WRITE setDemoPrompt NOTIFY demoPromptChanged)
     Q_PROPERTY(TryItCardModel* tryIt READ tryIt CONSTANT)
     Q_PROPERTY(bool showsAccountError READ showsAccountError NOTIFY accountErrorChanged)
@@ -59,6 +61,10 @@ public:
     int pending() const { return m_pending; }
     /// "1 recording is waiting" or "<n> recordings are waiting".
     QString pendingTitle() const;
+    /// The saved recordings set aside because the service refused them for good.
+    int failed() const { return m_failed; }
+    /// Says how many were set aside and where they are kept; empty when none.
+    QString failedNote() const;
     bool demoPrompt() const { return m_tryIt.promptMode(); }
     /// The pointer over the prompt tile previews prompt mode in the demonstration.
     void setDemoPrompt(bool on);
@@ -114,5 +120,6 @@ private:
     bool m_hasAccessibility = false;
     AudioInput::Authorization m_microphone = AudioInput::Authorization::NotDetermined;
     int m_pending = 0;
+    int m_failed = 0;
     QString m_greeting;
 };

@@ -65,13 +65,18 @@ Page {
 
     PageSection {
         objectName: "pendingSection"
-        shown: page.model ? page.model.pending >= 1 : false
+        shown: page.model ? page.model.pending >= 1 || page.model.failed >= 1 : false
         Callout {
+            id: pendingCallout
+            readonly property bool waiting: page.model ? page.model.pending >= 1 : false
             icon: "tray.full"
             color: Theme.accent
-            title: page.model ? page.model.pendingTitle : ""
-            message: "They couldn't be transcribed earlier. The text goes to your clipboard."
+            title: waiting ? page.model.pendingTitle : (page.model ? page.model.failedNote : "")
+            message: (waiting ? "They couldn't be transcribed earlier. The text goes to your "
+                                + "clipboard." : "")
+                     + (waiting && page.model.failed >= 1 ? " " + page.model.failedNote : "")
             SecondaryButton {
+                visible: pendingCallout.waiting
                 text: "Transcribe now"
                 onClicked: page.model.transcribeNow()
             }
