@@ -52,6 +52,11 @@ bool LocalIdentity::serves(const QString& path) {
     return path.startsWith(QLatin1String("/v1/")) || path == jwksPath;
 }
 
+ApiResponse LocalIdentity::tooLarge() {
+    return FapiError::make(413, "request_body_too_large",
+                           QStringLiteral("The request is too large."));
+}
+
 std::optional<QString> LocalIdentity::emailOf(const QString& userId) {
     const auto user = m_users.byId(userId);
     return user ? std::optional<QString>(user->email) : std::nullopt;
@@ -112,9 +117,8 @@ std::optional<ApiResponse> LocalIdentity::checkRequest(Call& call) const {
         return FapiError::make(400, "form_param_format_invalid",
                                QStringLiteral("The request body must be form-encoded."));
     }
-    if (request.body.size() > 64 * 1024) {
-        return FapiError::make(413, "request_body_too_large",
-                               QStringLiteral("The request is too large."));
+    if (request.body.size() > maxBodyBytes) {
+        return tooLarge();
     }
     return std::nullopt;
 }

@@ -28,8 +28,13 @@ public:
     LocalIdentity(const ServerConfig& config, Database& database, std::shared_ptr<const RsaKey> key,
                   QString issuer, QByteArray hashKey, const WallClock& clock, ServerLog& log);
 
+    /// The largest form body accepted.
+    static constexpr qint64 maxBodyBytes = 64 * 1024;
+
     /// True for the paths served here ("/v1/...", "/.well-known/jwks.json").
     static bool serves(const QString& path);
+    /// The answer to a body larger than maxBodyBytes.
+    static ApiResponse tooLarge();
     /// Answers one request; storage failures become 500.
     void handle(const ApiRequest& request, const Answer& answer);
     /// The e-mail address of a user; throws StorageFailure.
