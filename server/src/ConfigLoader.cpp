@@ -8,6 +8,7 @@
 #include <QUrl>
 #include <functional>
 #include <limits>
+#include <utility>
 
 namespace {
 
@@ -236,6 +237,12 @@ bool isLoopbackHost(const QString& host) {
     return host == QLatin1String("localhost") || QHostAddress(host).isLoopback();
 }
 
+// https://, or http:// to this computer: what may carry a key or be trusted for keys.
+bool isPrivateRoute(const QUrl& url) {
+    return url.scheme() == QLatin1String("https") ||
+           (url.scheme() == QLatin1String("http") && isLoopbackHost(url.host()));
+}
+
 bool validate(ServerConfig& config, QString& message) {
     if (config.dataDir.isEmpty()) {
         config.dataDir = QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation) +
@@ -248,13 +255,23 @@ bool validate(ServerConfig& config, QString& message) {
     }
     if (!config.clerkFrontendApi.isEmpty()) {
         const QUrl url(config.clerkFrontendApi, QUrl::StrictMode);
-        const bool secure = url.scheme() == QLatin1String("https") ||
-                            (url.scheme() == QLatin1String("http") && isLoopbackHost(url.host()));
-        if (!url.isValid() || url.host().isEmpty() || !secure || url.hasQuery() ||
+        if (!url.isValid() || url.host().isEmpty() || !isPrivateRoute(url) || url.hasQuery() ||
             (!url.path().isEmpty() && url.path() != QLatin1String("/"))) {
             message = QStringLiteral(
                 "The Clerk Frontend API address must be an https:// origin (http:// only on "
                 "this computer).");
+            return false;
+        }
+    }
+    for (const auto& [name, server] :
+         {std::pair{QStringLiteral("transcription"), &config.engines.transcriptionServer},
+          std::pair{QStringLiteral("clean-up"), &config.engines.rewritingServer}}) {
+        const QUrl& url = server->baseUrl;
+        if (!url.isEmpty() && !isPrivateRoute(url)) {
+            message = QStringLiteral(
+                          "The %1 server must be an https:// address (http:// only on this "
+                          "computer): its API key goes with every request.")
+                          .arg(name);
             return false;
         }
     }

@@ -65,6 +65,12 @@ Server::~Server() {
 }
 
 bool Server::start(QString& message) {
+    if (!m_config.testEmailCode.isEmpty() && !m_config.listenAddress.isLoopback()) {
+        message = QStringLiteral(
+            "A test e-mail code lets anyone sign in as anyone: it is accepted only when the "
+            "service listens on a loopback address (127.0.0.1 or ::1).");
+        return false;
+    }
     QDir().mkpath(m_config.dataDir);
     QFile::setPermissions(m_config.dataDir,
                           QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
@@ -72,9 +78,6 @@ bool Server::start(QString& message) {
     m_database = Database::open(m_config.databaseUrl, sqlitePath, message);
     if (!m_database) {
         return false;
-    }
-    if (m_config.databaseUrl.isEmpty()) {
-        QFile::setPermissions(sqlitePath, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
     }
     try {
         Migrations::apply(*m_database, m_clock);

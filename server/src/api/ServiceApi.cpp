@@ -130,8 +130,9 @@ void ServiceApi::handle(const ApiRequest& request, const Answer& answer) {
             response = cleanup(request, token, answer);
         }
     } catch (const StorageFailure& failure) {
-        m_log.write(QStringLiteral("Storage failure on %1: %2")
-                        .arg(request.path, QString::fromStdString(failure.what())));
+        m_log.write(
+            QStringLiteral("Storage failure on %1: %2")
+                .arg(ServerLog::escaped(request.path), QString::fromStdString(failure.what())));
         response = ApiResponse::error(
             500, QStringLiteral("The service could not reach its storage. Try again later."));
     }

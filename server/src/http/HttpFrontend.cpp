@@ -200,13 +200,13 @@ void HttpFrontend::deliver(const std::shared_ptr<Pending>& pending, const ApiRes
 
 void HttpFrontend::logLine(const QString& peer, const QByteArray& method, const QString& path,
                            const ApiResponse& response, qint64 ms, bool gone) {
+    // One arg() call: outside text must not be read for markers of a later one.
     m_log.write(QStringLiteral("%1 %2 %3 %4 %5 ms %6 B%7%8")
                     .arg(peer, method.isEmpty() ? QStringLiteral("-") : QString::fromLatin1(method),
-                         path.isEmpty() ? QStringLiteral("-") : path)
-                    .arg(response.status)
-                    .arg(ms)
-                    .arg(response.body.size())
-                    .arg(response.user.isEmpty() ? QString() : QLatin1Char(' ') + response.user,
+                         path.isEmpty() ? QStringLiteral("-") : ServerLog::escaped(path),
+                         QString::number(response.status), QString::number(ms),
+                         QString::number(response.body.size()),
+                         response.user.isEmpty() ? QString() : QLatin1Char(' ') + response.user,
                          gone ? QStringLiteral(" (client gone)") : QString()));
 }
 

@@ -89,8 +89,9 @@ void LocalIdentity::handle(const ApiRequest& request, const Answer& answer) {
     try {
         response = route(call);
     } catch (const StorageFailure& failure) {
-        m_log.write(QStringLiteral("Storage failure on %1: %2")
-                        .arg(request.path, QString::fromStdString(failure.what())));
+        m_log.write(
+            QStringLiteral("Storage failure on %1: %2")
+                .arg(ServerLog::escaped(request.path), QString::fromStdString(failure.what())));
         response = FapiError::make(500, "internal_clerk_error",
                                    QStringLiteral("The sign-in service failed. Try again later."));
     }
