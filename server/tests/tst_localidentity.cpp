@@ -45,6 +45,8 @@ class TstLocalIdentity : public QObject {
 private slots:
     void refusalsAreWordedForTheApp_data();
     void refusalsAreWordedForTheApp();
+    void onlyTheOwnerOfAnAddressLearnsWhetherItHasAnAccount_data();
+    void onlyTheOwnerOfAnAddressLearnsWhetherItHasAnAccount();
     void codesExpire();
     void wrongCodesVoidTheCode();
     void codesAndAttemptsAreRateLimited();
@@ -63,17 +65,12 @@ void TstLocalIdentity::refusalsAreWordedForTheApp_data() {
     QTest::addColumn<int>("status");
     QTest::addColumn<QString>("text");
 
+    // A wrong password and an address without an account get the same answer.
     QTest::newRow("wrong password") << "sign in" << email << "wrong horse" << 422
-                                    << "The password is incorrect. Try again, or sign in with an "
-                                       "e-mail code.";
+                                    << "The e-mail address or password is incorrect.";
     QTest::newRow("unknown address")
         << "sign in"
-        << "bob@example.com" << password << 422 << "No account was found for this e-mail address.";
-    QTest::newRow("address taken") << "sign up"
-                                   << "ADA@example.com"
-                                   << "another horse" << 422
-                                   << "An account with this e-mail address already exists. Sign "
-                                      "in instead.";
+        << "bob@example.com" << password << 422 << "The e-mail address or password is incorrect.";
     QTest::newRow("short password") << "sign up"
                                     << "bob@example.com"
                                     << "short" << 422 << "Passwords must be 8 characters or more.";
@@ -100,6 +97,44 @@ void TstLocalIdentity::refusalsAreWordedForTheApp() {
     QVERIFY(!result);
     QCOMPARE(result.error().code, status);
     QCOMPARE(result.error().description, text);
+    QVERIFY(!app.auth.hasCurrentUser());
+}
+
+void TstLocalIdentity::onlyTheOwnerOfAnAddressLearnsWhetherItHasAnAccount_data() {
+    QTest::addColumn<QString>("operation");
+    QTest::addColumn<QString>("address");
+    QTest::addColumn<QString>("afterTheCode");
+
+    // Both start the same way as for anyone; only the code, which reaches the address's
+    // owner, tells.
+    QTest::newRow("sign-in by code, no account")
+        << "sign in"
+        << "bob@example.com"
+        << "The code is incorrect. Check it and try again.";
+    QTest::newRow("sign-up, address taken")
+        << "sign up"
+        << "ADA@example.com"
+        << "An account with this e-mail address already exists. Sign in instead.";
+}
+
+void TstLocalIdentity::onlyTheOwnerOfAnAddressLearnsWhetherItHasAnAccount() {
+    QFETCH(QString, operation);
+    QFETCH(QString, address);
+    QFETCH(QString, afterTheCode);
+    ServerFixture service;
+    AppSide ada(service.server().publishableKey(), service.baseUrl());
+    QVERIFY(ada.enrol(email, password));
+
+    AppSide app(service.server().publishableKey(), service.baseUrl());
+    QVERIFY(awaitTask(app.auth.load()));
+    const auto started = operation == QLatin1String("sign in")
+                             ? awaitTask(app.auth.signInWithEmailCode(address))
+                             : awaitTask(app.auth.signUp(address, QStringLiteral("another horse")));
+    QVERIFY2(started, started ? "" : qPrintable(started.error().description));
+    QCOMPARE(*started, AuthClient::Step::codeSent);
+    const auto done = awaitTask(app.auth.submitCode(QStringLiteral("424242")));
+    QVERIFY(!done);
+    QCOMPARE(done.error().description, afterTheCode);
     QVERIFY(!app.auth.hasCurrentUser());
 }
 

@@ -13,10 +13,10 @@ QVariant nullable(const QString& text) {
 void AttemptStore::create(const AttemptRecord& a) {
     if (a.kind == AttemptRecord::Kind::signIn) {
         m_database.exec(QStringLiteral("INSERT INTO sign_ins (id, client_id, user_id, status, "
-                                       "created_session_id, created_at, abandon_at) VALUES (?, ?, "
-                                       "?, ?, ?, ?, ?)"),
+                                       "created_session_id, created_at, abandon_at, email) VALUES "
+                                       "(?, ?, ?, ?, ?, ?, ?, ?)"),
                         {a.id, a.clientId, a.userId, a.status, nullable(a.createdSessionId),
-                         a.createdAt, a.abandonAt});
+                         a.createdAt, a.abandonAt, nullable(a.email)});
         return;
     }
     m_database.exec(QStringLiteral("INSERT INTO sign_ups (id, client_id, email, password_hash, "
@@ -34,7 +34,8 @@ std::optional<AttemptRecord> AttemptStore::find(AttemptRecord::Kind kind, const 
     if (kind == AttemptRecord::Kind::signIn) {
         QSqlQuery query = m_database.exec(
             QStringLiteral("SELECT id, client_id, user_id, status, created_session_id, "
-                           "created_at, abandon_at FROM sign_ins WHERE id = ? AND client_id = ?"),
+                           "created_at, abandon_at, email FROM sign_ins WHERE id = ? AND "
+                           "client_id = ?"),
             {id, clientId});
         if (!query.next()) {
             return std::nullopt;
@@ -46,6 +47,7 @@ std::optional<AttemptRecord> AttemptStore::find(AttemptRecord::Kind kind, const 
         a.createdSessionId = query.value(4).toString();
         a.createdAt = query.value(5).toLongLong();
         a.abandonAt = query.value(6).toLongLong();
+        a.email = query.value(7).toString();
         return a;
     }
     QSqlQuery query = m_database.exec(

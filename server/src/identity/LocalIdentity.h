@@ -72,6 +72,11 @@ private:
     /// inside the caller's transaction.
     AttemptRecord newAttempt(Call& call, AttemptRecord::Kind kind);
     ApiResponse createSignIn(Call& call);
+    /// The account of an address; for an address without one, a stand-in that every step of
+    /// a sign-in answers for in the same way, so that sign-in does not tell who has an account.
+    UserRecord accountOrStandIn(const QString& email, bool& exists);
+    /// The account a sign-in is for, or its stand-in; none when the account is gone.
+    std::optional<UserRecord> signInAccount(const AttemptRecord& attempt, bool& exists);
     ApiResponse createSignUp(Call& call);
     /// Finds the caller's attempt when it is still open; otherwise the refusal to answer.
     std::optional<ApiResponse> openAttempt(Call& call, AttemptRecord::Kind kind, const QString& id,

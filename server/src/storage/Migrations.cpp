@@ -41,6 +41,10 @@ const QList<QStringList>& versions() {
             "name TEXT NOT NULL, at DOUBLE PRECISION NOT NULL, properties TEXT NOT NULL, "
             "received_at BIGINT NOT NULL, UNIQUE (user_id, event_id))",
         },
+        // 2: the address a sign-in was started for, which may have no account.
+        {
+            "ALTER TABLE sign_ins ADD COLUMN email TEXT",
+        },
     };
     return list;
 }
