@@ -111,6 +111,23 @@ const QList<Option>& options() {
         {"code-attempt-rate", "count",
          "Code attempts one address may make per 10 seconds (default 3).",
          number(&ServerConfig::codeAttemptsPer10s, 1, 100000)},
+        {"code-account-attempts", "count",
+         "Code attempts one account may make per hour, across codes and addresses (default 10).",
+         number(&ServerConfig::codeAttemptsPerAccountHour, 1, 100000)},
+        {"trusted-proxy", "addresses",
+         "Proxies whose X-Forwarded-For header names the client, separated by commas (default: "
+         "none; the header is ignored).",
+         [](ServerConfig& config, const QString& value) {
+             config.trustedProxies.clear();
+             for (const QString& item : value.split(QLatin1Char(','), Qt::SkipEmptyParts)) {
+                 const QHostAddress address(item.trimmed());
+                 if (address.isNull()) {
+                     return false;
+                 }
+                 config.trustedProxies << address;
+             }
+             return true;
+         }},
         {"transcription-engine", "name",
          "The transcription engine: pocketsphinx (default), openai or scripted.",
          [](ServerConfig& config, const QString& value) {

@@ -200,6 +200,7 @@ HttpLimits Server::httpLimits() const {
     limits.headTimeoutMs = m_config.headTimeoutSeconds * 1000;
     limits.bodyTimeoutMs = m_config.bodyTimeoutSeconds * 1000;
     limits.idleTimeoutMs = m_config.idleTimeoutSeconds * 1000;
+    limits.trustedProxies = m_config.trustedProxies;
     return limits;
 }
 

@@ -37,6 +37,10 @@ struct ServerConfig {
     /// Requests per address and ten seconds: sign-in and sign-up creations, code attempts.
     int signInCreationsPer10s = 5;
     int codeAttemptsPer10s = 3;
+    /// Code attempts one account may make per hour, whatever the codes and addresses.
+    int codeAttemptsPerAccountHour = 10;
+    /// Proxies in front of the service whose X-Forwarded-For header names the client.
+    QList<QHostAddress> trustedProxies;
 
     // Engines.
     EngineConfig engines;

@@ -51,6 +51,9 @@ private slots:
     void wrongCodesVoidTheCode();
     void codesAndAttemptsAreRateLimited();
     void codesAreShownInTheLogWithoutATestCode();
+    void codeAttemptsPerAccountOutlastANewCode();
+    void signInLimitsHoldBehindAProxy_data();
+    void signInLimitsHoldBehindAProxy();
     void requestsMustComeFromANativeClient_data();
     void requestsMustComeFromANativeClient();
     void sessionTokensAreShortLivedRs256();
@@ -209,6 +212,78 @@ void TstLocalIdentity::codesAndAttemptsAreRateLimited() {
     QCOMPARE(blocked.error().code, 429);
     service.clock.advance(11);
     QVERIFY(awaitTask(guesser.auth.signInWithPassword(email, password)));
+}
+
+void TstLocalIdentity::codeAttemptsPerAccountOutlastANewCode() {
+    ServerFixture service([](ServerConfig& config) { config.codeAttemptsPerAccountHour = 4; });
+    AppSide first(service.server().publishableKey(), service.baseUrl());
+    QVERIFY(first.enrol(email, password));
+    AppSide app(service.server().publishableKey(), service.baseUrl());
+    QVERIFY(awaitTask(app.auth.load()));
+    QVERIFY(awaitTask(app.auth.signInWithEmailCode(email)));
+
+    for (const char* wrong : {"000000", "111111", "222222"}) {
+        QVERIFY(!awaitTask(app.auth.submitCode(QString::fromLatin1(wrong))));
+    }
+    // A new code voids the old one, not the account's count.
+    QVERIFY(awaitTask(app.auth.resendCode()));
+    QVERIFY(!awaitTask(app.auth.submitCode(QStringLiteral("333333"))));
+    const auto refused = awaitTask(app.auth.submitCode(QStringLiteral("424242")));
+    QVERIFY(!refused);
+    QCOMPARE(refused.error().code, 429);
+
+    // An hour later the owner may try again.
+    service.clock.advance(3601);
+    QVERIFY(awaitTask(app.auth.resendCode()));
+    QVERIFY(awaitTask(app.auth.submitCode(QStringLiteral("424242"))));
+}
+
+void TstLocalIdentity::signInLimitsHoldBehindAProxy_data() {
+    QTest::addColumn<bool>("proxyTrusted");
+    QTest::addColumn<bool>("floodFromManyAddresses");
+    QTest::addColumn<QString>("nextAccount");
+    QTest::addColumn<int>("nextStatus");
+
+    // Three sign-ins may start per 10 s from one client address and for one account.
+    QTest::newRow("one client behind the proxy does not lock out the others")
+        << true << false << "bob@example.com" << 200;
+    QTest::newRow("a forwarded address from anyone else is not believed")
+        << false << false << "bob@example.com" << 429;
+    QTest::newRow("one account tried from many addresses")
+        << true << true << "ada@example.com" << 429;
+}
+
+void TstLocalIdentity::signInLimitsHoldBehindAProxy() {
+    QFETCH(bool, proxyTrusted);
+    QFETCH(bool, floodFromManyAddresses);
+    QFETCH(QString, nextAccount);
+    QFETCH(int, nextStatus);
+    ServerFixture service([&](ServerConfig& config) {
+        config.signInCreationsPer10s = 3;
+        if (proxyTrusted) {
+            config.trustedProxies = {QHostAddress::LocalHost};
+        }
+    });
+    AppSide app(service.server().publishableKey(), service.baseUrl());
+    auto start = [&](const QString& account, const QByteArray& client) {
+        return app
+            .send("POST", QStringLiteral("/v1/client/sign_ins?_is_native=1"),
+                  "identifier=" + QUrl::toPercentEncoding(account), false,
+                  {{"Clerk-API-Version", "2026-05-12"},
+                   {"Content-Type", "application/x-www-form-urlencoded"},
+                   {"X-Forwarded-For", client + ", 127.0.0.1"}})
+            .status;
+    };
+    QList<int> flood;
+    for (int i = 0; i < 20; ++i) {
+        flood << (floodFromManyAddresses
+                      ? start(QStringLiteral("ada@example.com"),
+                              "203.0.113." + QByteArray::number(i + 1))
+                      : start(QStringLiteral("user%1@example.com").arg(i), "203.0.113.7"));
+    }
+    QCOMPARE(flood.count(200), 3);
+    QCOMPARE(flood.count(429), 17);
+    QCOMPARE(start(nextAccount, "198.51.100.9"), nextStatus);
 }
 
 void TstLocalIdentity::codesAreShownInTheLogWithoutATestCode() {

@@ -5,6 +5,7 @@
 
 #include "WallClock.h"
 #include "http/ChunkedDecoder.h"
+#include "http/ClientAddress.h"
 #include "http/HttpHeadParser.h"
 
 namespace {
@@ -155,7 +156,8 @@ bool HttpConnection::readHead() {
     ++m_serial;
     m_started.start();
     m_request = std::move(head.request);
-    m_request.peer = m_peer;
+    m_request.peer =
+        ClientAddress::of(m_peer, m_request.header("X-Forwarded-For"), m_limits.trustedProxies);
     m_contentLength = head.contentLength;
     m_chunked = head.chunked;
     m_keepAlive = head.keepAlive;

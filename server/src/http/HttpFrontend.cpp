@@ -106,7 +106,7 @@ void HttpFrontend::adopt(HttpConnection* connection) {
             [this, connection](const ApiRequest& request) { handle(connection, request); });
     connect(connection, &HttpConnection::refused, this,
             [this, connection](const ApiRequest& head, const ApiResponse& response) {
-                logLine(connection->peer().toString(), head.method, head.path, response,
+                logLine(head.peer.toString(), head.method, head.path, response,
                         connection->elapsedMs(), false);
             });
     connect(connection, &HttpConnection::closed, this, [this, connection] {

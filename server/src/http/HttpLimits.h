@@ -1,6 +1,7 @@
 #pragma once
 
-#include <QtGlobal>
+#include <QHostAddress>
+#include <QList>
 
 // What one client, and all of them together, can make the HTTP side hold and for how long.
 struct HttpLimits {
@@ -20,6 +21,8 @@ struct HttpLimits {
     int bodyTimeoutMs = 30 * 1000;
     /// How long a kept-alive connection may wait for its next request.
     int idleTimeoutMs = 60 * 1000;
+    /// Proxies whose X-Forwarded-For names the client.
+    QList<QHostAddress> trustedProxies;
 
     /// The most the HTTP side holds in buffers at once, besides one answer per connection: per
     /// connection a head and a chunk in the socket (each at most twice over while a buffer

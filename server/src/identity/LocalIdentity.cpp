@@ -46,6 +46,7 @@ LocalIdentity::LocalIdentity(const ServerConfig& config, Database& database,
       m_clients(database),
       m_attempts(database),
       m_creations(config.signInCreationsPer10s, 10000),
+      m_accountCreations(config.signInCreationsPer10s, 10000),
       m_codeAttempts(config.codeAttemptsPer10s, 10000) {}
 
 bool LocalIdentity::serves(const QString& path) {

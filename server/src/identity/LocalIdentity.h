@@ -75,6 +75,8 @@ private:
     /// The account of an address; for an address without one, a stand-in that every step of
     /// a sign-in answers for in the same way, so that sign-in does not tell who has an account.
     UserRecord accountOrStandIn(const QString& email, bool& exists);
+    /// The 429 when the caller's address or the account has started too many attempts.
+    std::optional<ApiResponse> limitCreations(const Call& call, const QString& email);
     /// The account a sign-in is for, or its stand-in; none when the account is gone.
     std::optional<UserRecord> signInAccount(const AttemptRecord& attempt, bool& exists);
     ApiResponse createSignUp(Call& call);
@@ -109,5 +111,6 @@ private:
     ClientStore m_clients;
     AttemptStore m_attempts;
     RateLimiter m_creations;
+    RateLimiter m_accountCreations;
     RateLimiter m_codeAttempts;
 };

@@ -44,8 +44,8 @@ ApiResponse LocalIdentity::createSignIn(Call& call) {
     if (identifier.isEmpty()) {
         return missing(QStringLiteral("identifier"), QStringLiteral("Enter an e-mail address."));
     }
-    if (const int wait = m_creations.acquire(call.request.peer.toString(), call.now)) {
-        return FapiError::tooMany(QStringLiteral("too_many_requests"), wait);
+    if (auto refusal = limitCreations(call, identifier)) {
+        return *refusal;
     }
     if (call.client && !m_clients.activeSessions(call.client->id, call.now).isEmpty()) {
         return FapiError::make(400, "session_exists", QStringLiteral("You're already signed in."));
@@ -96,8 +96,8 @@ ApiResponse LocalIdentity::createSignUp(Call& call) {
     if (email.isEmpty()) {
         return missing(QStringLiteral("email_address"), QStringLiteral("Enter an e-mail address."));
     }
-    if (const int wait = m_creations.acquire(call.request.peer.toString(), call.now)) {
-        return FapiError::tooMany(QStringLiteral("too_many_requests"), wait);
+    if (auto refusal = limitCreations(call, email)) {
+        return *refusal;
     }
     static const QRegularExpression shape(QStringLiteral("^[^@\\s]+@[^@\\s]+\\.[^@\\s]+$"));
     if (email.size() > 254 || !shape.match(email).hasMatch()) {
@@ -139,6 +139,19 @@ ApiResponse LocalIdentity::createSignUp(Call& call) {
     m_attempts.create(signUp);
     transaction.commit();
     return reply(call, FapiJson::signUp(signUp, std::nullopt));
+}
+
+std::optional<ApiResponse> LocalIdentity::limitCreations(const Call& call, const QString& email) {
+    // Per address, so that one client cannot try many accounts; per account, so that many
+    // addresses cannot try one.
+    int wait = m_creations.acquire(call.request.peer.toString(), call.now);
+    if (wait == 0) {
+        wait = m_accountCreations.acquire(email, call.now);
+    }
+    if (wait != 0) {
+        return FapiError::tooMany(QStringLiteral("too_many_requests"), wait);
+    }
+    return std::nullopt;
 }
 
 UserRecord LocalIdentity::accountOrStandIn(const QString& email, bool& exists) {
@@ -243,8 +256,18 @@ ApiResponse LocalIdentity::attempt(Call& call, AttemptRecord::Kind kind, const Q
                                QStringLiteral("Too many failed attempts. Send a new code."));
     }
     bool exists = true;
+    QString account = attempt->email;
     if (kind == AttemptRecord::Kind::signIn) {
-        signInAccount(*attempt, exists);
+        const auto user = signInAccount(*attempt, exists);
+        account = user ? user->email : attempt->userId;
+    }
+    // Every attempt counts against the account before it is judged, in one statement, so
+    // that parallel guesses and new codes do not widen the limit.
+    const qint64 hourMs = 3600 * 1000;
+    const auto [attempts, since] = m_attempts.countCodeAttempt(account, call.now, hourMs);
+    if (attempts > m_config.codeAttemptsPerAccountHour) {
+        return FapiError::tooMany(QStringLiteral("too_many_requests"),
+                                  int((since + hourMs - call.now + 999) / 1000));
     }
     // No code opens a sign-in for an address without an account.
     if (!sameHash(m_hasher.hash((attempt->id + QLatin1Char(':') + given).toUtf8()),
@@ -259,6 +282,7 @@ ApiResponse LocalIdentity::attempt(Call& call, AttemptRecord::Kind kind, const Q
     }
     SqlTransaction transaction(m_database);
     m_attempts.removeCode(attempt->id);
+    m_attempts.clearCodeAttempts(account);
     if (kind == AttemptRecord::Kind::signUp) {
         if (m_users.byEmail(attempt->email)) {
             return FapiError::make(

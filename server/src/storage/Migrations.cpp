@@ -45,6 +45,11 @@ const QList<QStringList>& versions() {
         {
             "ALTER TABLE sign_ins ADD COLUMN email TEXT",
         },
+        // 3: e-mail code attempts per account, across codes and service processes.
+        {
+            "CREATE TABLE code_attempts (account TEXT PRIMARY KEY, attempts INTEGER NOT NULL, "
+            "since BIGINT NOT NULL)",
+        },
     };
     return list;
 }
