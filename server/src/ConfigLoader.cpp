@@ -8,6 +8,7 @@
 #include <QUrl>
 #include <functional>
 #include <limits>
+#include <utility>
 
 namespace {
 
@@ -110,6 +111,23 @@ const QList<Option>& options() {
         {"code-attempt-rate", "count",
          "Code attempts one address may make per 10 seconds (default 3).",
          number(&ServerConfig::codeAttemptsPer10s, 1, 100000)},
+        {"code-account-attempts", "count",
+         "Code attempts one account may make per hour, across codes and addresses (default 10).",
+         number(&ServerConfig::codeAttemptsPerAccountHour, 1, 100000)},
+        {"trusted-proxy", "addresses",
+         "Proxies whose X-Forwarded-For header names the client, separated by commas (default: "
+         "none; the header is ignored).",
+         [](ServerConfig& config, const QString& value) {
+             config.trustedProxies.clear();
+             for (const QString& item : value.split(QLatin1Char(','), Qt::SkipEmptyParts)) {
+                 const QHostAddress address(item.trimmed());
+                 if (address.isNull()) {
+                     return false;
+                 }
+                 config.trustedProxies << address;
+             }
+             return true;
+         }},
         {"transcription-engine", "name",
          "The transcription engine: pocketsphinx (default), openai or scripted.",
          [](ServerConfig& config, const QString& value) {
@@ -175,6 +193,18 @@ const QList<Option>& options() {
          number(&ServerConfig::maxEventsPerUser, 1, std::numeric_limits<int>::max())},
         {"max-connections", "count", "Open connections at once (default 256).",
          number(&ServerConfig::maxConnections, 1, 100000)},
+        {"max-body-memory", "bytes",
+         "Request bodies held at once, together; beyond it requests get 503 (default 256 MiB).",
+         number(&ServerConfig::maxBodyMemory, 1024 * 1024, qint64(1) << 40)},
+        {"head-timeout", "seconds",
+         "Longest wait for a request's headers, and for a whole request without a session token "
+         "(default 10).",
+         number(&ServerConfig::headTimeoutSeconds, 1, 3600)},
+        {"body-timeout", "seconds", "Longest pause in a request body (default 30).",
+         number(&ServerConfig::bodyTimeoutSeconds, 1, 3600)},
+        {"idle-timeout", "seconds",
+         "How long an idle connection stays open for its next request (default 60).",
+         number(&ServerConfig::idleTimeoutSeconds, 1, 86400)},
         {"shutdown-grace", "seconds", "How long a stop waits for requests in flight (default 30).",
          number(&ServerConfig::shutdownGraceSeconds, 0, 3600)},
         {"log-file", "file",
@@ -224,6 +254,12 @@ bool isLoopbackHost(const QString& host) {
     return host == QLatin1String("localhost") || QHostAddress(host).isLoopback();
 }
 
+// https://, or http:// to this computer: what may carry a key or be trusted for keys.
+bool isPrivateRoute(const QUrl& url) {
+    return url.scheme() == QLatin1String("https") ||
+           (url.scheme() == QLatin1String("http") && isLoopbackHost(url.host()));
+}
+
 bool validate(ServerConfig& config, QString& message) {
     if (config.dataDir.isEmpty()) {
         config.dataDir = QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation) +
@@ -236,13 +272,23 @@ bool validate(ServerConfig& config, QString& message) {
     }
     if (!config.clerkFrontendApi.isEmpty()) {
         const QUrl url(config.clerkFrontendApi, QUrl::StrictMode);
-        const bool secure = url.scheme() == QLatin1String("https") ||
-                            (url.scheme() == QLatin1String("http") && isLoopbackHost(url.host()));
-        if (!url.isValid() || url.host().isEmpty() || !secure || url.hasQuery() ||
+        if (!url.isValid() || url.host().isEmpty() || !isPrivateRoute(url) || url.hasQuery() ||
             (!url.path().isEmpty() && url.path() != QLatin1String("/"))) {
             message = QStringLiteral(
                 "The Clerk Frontend API address must be an https:// origin (http:// only on "
                 "this computer).");
+            return false;
+        }
+    }
+    for (const auto& [name, server] :
+         {std::pair{QStringLiteral("transcription"), &config.engines.transcriptionServer},
+          std::pair{QStringLiteral("clean-up"), &config.engines.rewritingServer}}) {
+        const QUrl& url = server->baseUrl;
+        if (!url.isEmpty() && !isPrivateRoute(url)) {
+            message = QStringLiteral(
+                          "The %1 server must be an https:// address (http:// only on this "
+                          "computer): its API key goes with every request.")
+                          .arg(name);
             return false;
         }
     }

@@ -5,6 +5,7 @@
 #include <QHostAddress>
 #include <QUrl>
 
+#include "RequestAdmission.h"
 #include "SecretFile.h"
 #include "ServerLog.h"
 #include "WallClock.h"
@@ -64,6 +65,12 @@ Server::~Server() {
 }
 
 bool Server::start(QString& message) {
+    if (!m_config.testEmailCode.isEmpty() && !m_config.listenAddress.isLoopback()) {
+        message = QStringLiteral(
+            "A test e-mail code lets anyone sign in as anyone: it is accepted only when the "
+            "service listens on a loopback address (127.0.0.1 or ::1).");
+        return false;
+    }
     QDir().mkpath(m_config.dataDir);
     QFile::setPermissions(m_config.dataDir,
                           QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
@@ -72,9 +79,6 @@ bool Server::start(QString& message) {
     if (!m_database) {
         return false;
     }
-    if (m_config.databaseUrl.isEmpty()) {
-        QFile::setPermissions(sqlitePath, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
-    }
     try {
         Migrations::apply(*m_database, m_clock);
     } catch (const StorageFailure& failure) {
@@ -82,8 +86,7 @@ bool Server::start(QString& message) {
                       .arg(QString::fromStdString(failure.what()));
         return false;
     }
-    m_frontend = new HttpFrontend(m_config.maxAudioBytes + headerAllowance, m_config.maxConnections,
-                                  m_log, this);
+    m_frontend = new HttpFrontend(httpLimits(), m_clock, m_log, this);
     if (!m_frontend->listen(m_config.listenAddress, m_config.port, message)) {
         return false;
     }
@@ -110,6 +113,21 @@ bool Server::start(QString& message) {
     }
     m_service = std::make_unique<ServiceApi>(m_config, *m_verifier, *m_settings, *m_events,
                                              *m_engineQueue, m_engines, emailOf, m_log);
+    m_admission = std::make_unique<RequestAdmission>(m_config, *m_verifier, m_identity != nullptr);
+    m_frontend->setHeadCheck([this](ApiRequest head, HttpFrontend::Decide decide) {
+        m_workers.start([this, head = std::move(head), decide = std::move(decide)] {
+            try {
+                decide(m_admission->admit(head));
+            } catch (const std::exception& failure) {
+                m_log.write(QStringLiteral("A request head could not be checked: %1")
+                                .arg(QString::fromStdString(failure.what())));
+                HeadVerdict verdict;
+                verdict.refusal =
+                    ApiResponse::error(500, QStringLiteral("The service failed. Try again later."));
+                decide(verdict);
+            }
+        });
+    });
     m_frontend->setHandler([this](ApiRequest request, Answer answer) {
         dispatch(std::move(request), std::move(answer));
     });
@@ -172,6 +190,18 @@ bool Server::startIdentity(QString& message) {
     m_identity = std::make_unique<LocalIdentity>(m_config, *m_database, key, m_issuer,
                                                  hashKey->trimmed(), m_clock, m_log);
     return true;
+}
+
+HttpLimits Server::httpLimits() const {
+    HttpLimits limits;
+    limits.maxBodyBytes = qMax(m_config.maxAudioBytes, m_config.maxJsonBytes) + headerAllowance;
+    limits.maxBodyMemory = m_config.maxBodyMemory;
+    limits.maxConnections = m_config.maxConnections;
+    limits.headTimeoutMs = m_config.headTimeoutSeconds * 1000;
+    limits.bodyTimeoutMs = m_config.bodyTimeoutSeconds * 1000;
+    limits.idleTimeoutMs = m_config.idleTimeoutSeconds * 1000;
+    limits.trustedProxies = m_config.trustedProxies;
+    return limits;
 }
 
 quint16 Server::port() const {

@@ -9,8 +9,10 @@
 #include "api/Engines.h"
 #include "http/ApiRequest.h"
 #include "http/ApiResponse.h"
+#include "http/HttpLimits.h"
 
 class ClerkKeySource;
+class RequestAdmission;
 class Database;
 class EngineQueue;
 class EventStore;
@@ -58,12 +60,14 @@ public:
     /// The local identity; null with Clerk.
     LocalIdentity* identity() const { return m_identity.get(); }
     Database* database() const { return m_database.get(); }
+    HttpFrontend* frontend() const { return m_frontend; }
 
 signals:
     void stopped();
 
 private:
     void dispatch(ApiRequest request, Answer answer);
+    HttpLimits httpLimits() const;
     bool startIdentity(QString& message);
     void purge();
     void finishStop();
@@ -80,6 +84,7 @@ private:
     std::unique_ptr<KeySource> m_localKeys;
     ClerkKeySource* m_clerkKeys = nullptr;
     std::unique_ptr<TokenVerifier> m_verifier;
+    std::unique_ptr<RequestAdmission> m_admission;
     std::unique_ptr<LocalIdentity> m_identity;
     std::unique_ptr<ServiceApi> m_service;
     HttpFrontend* m_frontend = nullptr;

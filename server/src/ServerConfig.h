@@ -38,6 +38,10 @@ struct ServerConfig {
     /// Requests per address and ten seconds: sign-in and sign-up creations, code attempts.
     int signInCreationsPer10s = 5;
     int codeAttemptsPer10s = 3;
+    /// Code attempts one account may make per hour, whatever the codes and addresses.
+    int codeAttemptsPerAccountHour = 10;
+    /// Proxies in front of the service whose X-Forwarded-For header names the client.
+    QList<QHostAddress> trustedProxies;
 
     // Engines.
     EngineConfig engines;
@@ -54,6 +58,15 @@ struct ServerConfig {
     qint64 maxJsonBytes = 1024 * 1024;
     int maxEventsPerUser = 10000;
     int maxConnections = 256;
+    /// Request bodies being read at once, together.
+    qint64 maxBodyMemory = 256 * 1024 * 1024;
+    /// From the first byte of a request to the end of its head (and of its body, for a
+    /// request without a session token).
+    int headTimeoutSeconds = 10;
+    /// Longest pause in a request body.
+    int bodyTimeoutSeconds = 30;
+    /// How long a kept-alive connection may wait for its next request.
+    int idleTimeoutSeconds = 60;
     int shutdownGraceSeconds = 30;
 
     // Logging.

@@ -2,6 +2,7 @@
 
 #include <QDateTime>
 #include <QMutexLocker>
+#include <QUrl>
 #include <cstdio>
 
 ServerLog::ServerLog(const QString& filePath, bool echo) : m_echo(echo) {
@@ -12,6 +13,10 @@ ServerLog::ServerLog(const QString& filePath, bool echo) : m_echo(echo) {
     if (m_file.open(QIODevice::WriteOnly | QIODevice::Append | QIODevice::Text)) {
         m_file.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
     }
+}
+
+QString ServerLog::escaped(const QString& text) {
+    return QString::fromLatin1(QUrl::toPercentEncoding(text, "/!$&'()*+,;=:@"));
 }
 
 void ServerLog::write(const QString& line) {

@@ -16,6 +16,9 @@ public:
     bool fileOpen() const { return m_file.isOpen(); }
     /// Writes one line.
     void write(const QString& line);
+    /// A path or other outside text as it may appear in a line: percent-encoded, so that it
+    /// can neither break the line nor pass for another.
+    static QString escaped(const QString& text);
 
 private:
     QMutex m_mutex;

@@ -45,10 +45,15 @@ class TstLocalIdentity : public QObject {
 private slots:
     void refusalsAreWordedForTheApp_data();
     void refusalsAreWordedForTheApp();
+    void onlyTheOwnerOfAnAddressLearnsWhetherItHasAnAccount_data();
+    void onlyTheOwnerOfAnAddressLearnsWhetherItHasAnAccount();
     void codesExpire();
     void wrongCodesVoidTheCode();
     void codesAndAttemptsAreRateLimited();
     void codesAreShownInTheLogWithoutATestCode();
+    void codeAttemptsPerAccountOutlastANewCode();
+    void signInLimitsHoldBehindAProxy_data();
+    void signInLimitsHoldBehindAProxy();
     void requestsMustComeFromANativeClient_data();
     void requestsMustComeFromANativeClient();
     void sessionTokensAreShortLivedRs256();
@@ -63,17 +68,12 @@ void TstLocalIdentity::refusalsAreWordedForTheApp_data() {
     QTest::addColumn<int>("status");
     QTest::addColumn<QString>("text");
 
+    // A wrong password and an address without an account get the same answer.
     QTest::newRow("wrong password") << "sign in" << email << "wrong horse" << 422
-                                    << "The password is incorrect. Try again, or sign in with an "
-                                       "e-mail code.";
+                                    << "The e-mail address or password is incorrect.";
     QTest::newRow("unknown address")
         << "sign in"
-        << "bob@example.com" << password << 422 << "No account was found for this e-mail address.";
-    QTest::newRow("address taken") << "sign up"
-                                   << "ADA@example.com"
-                                   << "another horse" << 422
-                                   << "An account with this e-mail address already exists. Sign "
-                                      "in instead.";
+        << "bob@example.com" << password << 422 << "The e-mail address or password is incorrect.";
     QTest::newRow("short password") << "sign up"
                                     << "bob@example.com"
                                     << "short" << 422 << "Passwords must be 8 characters or more.";
@@ -100,6 +100,44 @@ void TstLocalIdentity::refusalsAreWordedForTheApp() {
     QVERIFY(!result);
     QCOMPARE(result.error().code, status);
     QCOMPARE(result.error().description, text);
+    QVERIFY(!app.auth.hasCurrentUser());
+}
+
+void TstLocalIdentity::onlyTheOwnerOfAnAddressLearnsWhetherItHasAnAccount_data() {
+    QTest::addColumn<QString>("operation");
+    QTest::addColumn<QString>("address");
+    QTest::addColumn<QString>("afterTheCode");
+
+    // Both start the same way as for anyone; only the code, which reaches the address's
+    // owner, tells.
+    QTest::newRow("sign-in by code, no account")
+        << "sign in"
+        << "bob@example.com"
+        << "The code is incorrect. Check it and try again.";
+    QTest::newRow("sign-up, address taken")
+        << "sign up"
+        << "ADA@example.com"
+        << "An account with this e-mail address already exists. Sign in instead.";
+}
+
+void TstLocalIdentity::onlyTheOwnerOfAnAddressLearnsWhetherItHasAnAccount() {
+    QFETCH(QString, operation);
+    QFETCH(QString, address);
+    QFETCH(QString, afterTheCode);
+    ServerFixture service;
+    AppSide ada(service.server().publishableKey(), service.baseUrl());
+    QVERIFY(ada.enrol(email, password));
+
+    AppSide app(service.server().publishableKey(), service.baseUrl());
+    QVERIFY(awaitTask(app.auth.load()));
+    const auto started = operation == QLatin1String("sign in")
+                             ? awaitTask(app.auth.signInWithEmailCode(address))
+                             : awaitTask(app.auth.signUp(address, QStringLiteral("another horse")));
+    QVERIFY2(started, started ? "" : qPrintable(started.error().description));
+    QCOMPARE(*started, AuthClient::Step::codeSent);
+    const auto done = awaitTask(app.auth.submitCode(QStringLiteral("424242")));
+    QVERIFY(!done);
+    QCOMPARE(done.error().description, afterTheCode);
     QVERIFY(!app.auth.hasCurrentUser());
 }
 
@@ -174,6 +212,78 @@ void TstLocalIdentity::codesAndAttemptsAreRateLimited() {
     QCOMPARE(blocked.error().code, 429);
     service.clock.advance(11);
     QVERIFY(awaitTask(guesser.auth.signInWithPassword(email, password)));
+}
+
+void TstLocalIdentity::codeAttemptsPerAccountOutlastANewCode() {
+    ServerFixture service([](ServerConfig& config) { config.codeAttemptsPerAccountHour = 4; });
+    AppSide first(service.server().publishableKey(), service.baseUrl());
+    QVERIFY(first.enrol(email, password));
+    AppSide app(service.server().publishableKey(), service.baseUrl());
+    QVERIFY(awaitTask(app.auth.load()));
+    QVERIFY(awaitTask(app.auth.signInWithEmailCode(email)));
+
+    for (const char* wrong : {"000000", "111111", "222222"}) {
+        QVERIFY(!awaitTask(app.auth.submitCode(QString::fromLatin1(wrong))));
+    }
+    // A new code voids the old one, not the account's count.
+    QVERIFY(awaitTask(app.auth.resendCode()));
+    QVERIFY(!awaitTask(app.auth.submitCode(QStringLiteral("333333"))));
+    const auto refused = awaitTask(app.auth.submitCode(QStringLiteral("424242")));
+    QVERIFY(!refused);
+    QCOMPARE(refused.error().code, 429);
+
+    // An hour later the owner may try again.
+    service.clock.advance(3601);
+    QVERIFY(awaitTask(app.auth.resendCode()));
+    QVERIFY(awaitTask(app.auth.submitCode(QStringLiteral("424242"))));
+}
+
+void TstLocalIdentity::signInLimitsHoldBehindAProxy_data() {
+    QTest::addColumn<bool>("proxyTrusted");
+    QTest::addColumn<bool>("floodFromManyAddresses");
+    QTest::addColumn<QString>("nextAccount");
+    QTest::addColumn<int>("nextStatus");
+
+    // Three sign-ins may start per 10 s from one client address and for one account.
+    QTest::newRow("one client behind the proxy does not lock out the others")
+        << true << false << "bob@example.com" << 200;
+    QTest::newRow("a forwarded address from anyone else is not believed")
+        << false << false << "bob@example.com" << 429;
+    QTest::newRow("one account tried from many addresses")
+        << true << true << "ada@example.com" << 429;
+}
+
+void TstLocalIdentity::signInLimitsHoldBehindAProxy() {
+    QFETCH(bool, proxyTrusted);
+    QFETCH(bool, floodFromManyAddresses);
+    QFETCH(QString, nextAccount);
+    QFETCH(int, nextStatus);
+    ServerFixture service([&](ServerConfig& config) {
+        config.signInCreationsPer10s = 3;
+        if (proxyTrusted) {
+            config.trustedProxies = {QHostAddress::LocalHost};
+        }
+    });
+    AppSide app(service.server().publishableKey(), service.baseUrl());
+    auto start = [&](const QString& account, const QByteArray& client) {
+        return app
+            .send("POST", QStringLiteral("/v1/client/sign_ins?_is_native=1"),
+                  "identifier=" + QUrl::toPercentEncoding(account), false,
+                  {{"Clerk-API-Version", "2026-05-12"},
+                   {"Content-Type", "application/x-www-form-urlencoded"},
+                   {"X-Forwarded-For", client + ", 127.0.0.1"}})
+            .status;
+    };
+    QList<int> flood;
+    for (int i = 0; i < 20; ++i) {
+        flood << (floodFromManyAddresses
+                      ? start(QStringLiteral("ada@example.com"),
+                              "203.0.113." + QByteArray::number(i + 1))
+                      : start(QStringLiteral("user%1@example.com").arg(i), "203.0.113.7"));
+    }
+    QCOMPARE(flood.count(200), 3);
+    QCOMPARE(flood.count(429), 17);
+    QCOMPARE(start(nextAccount, "198.51.100.9"), nextStatus);
 }
 
 void TstLocalIdentity::codesAreShownInTheLogWithoutATestCode() {

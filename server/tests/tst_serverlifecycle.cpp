@@ -6,11 +6,15 @@
 #include <QTest>
 
 #include "AppSide.h"
+#include "ConfigLoader.h"
 #include "GatedTranscriber.h"
+#include "RawClient.h"
 #include "ServerFixture.h"
 #include "TestWav.h"
 #include "auth/TaskWait.h"
 #include "service/TransportError.h"
+#include "storage/Database.h"
+#include "storage/Migrations.h"
 
 namespace {
 
@@ -35,6 +39,9 @@ private slots:
     void anAnswerForAClientThatLeftIsDropped();
     void anOversizedUploadIsRefusedBeforeItArrives();
     void theExecutableShowsItsOptionsAndStopsOnSigterm();
+    void refusesToStartUnsafely_data();
+    void refusesToStartUnsafely();
+    void pathsAreLoggedEscaped();
 };
 
 void TstServerLifecycle::stopFinishesRequestsInFlight() {
@@ -155,6 +162,68 @@ void TstServerLifecycle::theExecutableShowsItsOptionsAndStopsOnSigterm() {
     log += server.readAllStandardError();
     QVERIFY(log.contains("GET /settings 401"));
     QVERIFY(log.contains("Stopped."));
+}
+
+void TstServerLifecycle::refusesToStartUnsafely_data() {
+    QTest::addColumn<QStringList>("arguments");
+    QTest::addColumn<QString>("message");
+
+    QTest::newRow("a test code on every address")
+        << QStringList{"--listen", "0.0.0.0", "--test-email-code", "424242"} << "loopback";
+    QTest::newRow("a transcription server over plain http")
+        << QStringList{"--transcription-engine", "openai", "--transcription-url",
+                       "http://asr.example.com/v1"}
+        << "https://";
+    QTest::newRow("a clean-up server over plain http")
+        << QStringList{"--rewrite-url", "http://10.0.0.5:8000/v1"} << "https://";
+    QTest::newRow("a database of a newer version") << QStringList{"newer"} << "newer voxlin-server";
+}
+
+void TstServerLifecycle::refusesToStartUnsafely() {
+    QFETCH(QStringList, arguments);
+    QFETCH(QString, message);
+    QTemporaryDir dir;
+    const QString data = dir.filePath(QStringLiteral("data"));
+    if (arguments == QStringList{"newer"}) {
+        TestClock clock;
+        QString opened;
+        auto database =
+            Database::open(QString(), data + QStringLiteral("/voxlin-server.db"), opened);
+        QVERIFY(database);
+        Migrations::apply(*database, clock);
+        database->exec(
+            QStringLiteral("INSERT INTO schema_migrations (version, applied_at) VALUES (?, 0)"),
+            {Migrations::latest() + 1});
+        arguments.clear();
+    }
+    // An empty configuration file, so that none of the user's is read.
+    const QString file = dir.filePath(QStringLiteral("empty.conf"));
+    QFile(file).open(QIODevice::WriteOnly);
+
+    ServerConfig config;
+    QString said;
+    const QStringList command =
+        QStringList{"voxlin-server", "--config", file, "--port", "0", "--data-dir", data} +
+        arguments;
+    if (ConfigLoader::load(command, config, said) == ConfigLoader::Outcome::run) {
+        TestClock clock;
+        ServerLog log(QString(), false);
+        Server server(config, Engines{}, clock, log);
+        QVERIFY(!server.start(said));
+    }
+    QVERIFY2(said.contains(message), qPrintable(said));
+}
+
+void TstServerLifecycle::pathsAreLoggedEscaped() {
+    ServerFixture service;
+    RawClient client(service.server().port());
+    client.send(
+        "GET /x%0A2026-01-01T00:00:00.000Z%20127.0.0.1%20GET%20/forged HTTP/1.1\r\n"
+        "Host: 127.0.0.1\r\n\r\n");
+    client.waitFor("}");
+    QCOMPARE(client.status(), 404);
+    QTRY_VERIFY(!service.logLines().filter(QStringLiteral("/x%0A2026")).isEmpty());
+    QVERIFY(service.logLines().filter(QRegularExpression(QStringLiteral("^2026-01-01"))).isEmpty());
 }
 
 QTEST_GUILESS_MAIN(TstServerLifecycle)

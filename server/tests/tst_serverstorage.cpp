@@ -37,6 +37,7 @@ private slots:
     void everythingSurvivesARestart();
     void concurrentSavesOfDifferentFieldsAllLand();
     void eventsAreBoundedPerUser();
+    void aSqliteDatabaseIsPrivate();
 };
 
 void TstServerStorage::everythingSurvivesARestart() {
@@ -141,6 +142,25 @@ void TstServerStorage::eventsAreBoundedPerUser() {
         ids << kept.value(0).toString();
     }
     QCOMPARE(ids, QStringList({"event-3", "event-4", "event-5", "event-6", "event-7"}));
+}
+
+void TstServerStorage::aSqliteDatabaseIsPrivate() {
+    if (qEnvironmentVariableIsSet("VOXLIN_TEST_POSTGRES")) {
+        QSKIP("a SQLite file only");
+    }
+    QTemporaryDir elsewhere;
+    const QString path = elsewhere.filePath(QStringLiteral("accounts.db"));
+    ServerFixture service(
+        [&](ServerConfig& config) { config.databaseUrl = QStringLiteral("sqlite://") + path; });
+    AppSide app(service.server().publishableKey(), service.baseUrl());
+    QVERIFY(app.enrol(email, password));
+
+    const auto others = QFileDevice::ReadGroup | QFileDevice::WriteGroup | QFileDevice::ReadOther |
+                        QFileDevice::WriteOther;
+    for (const QString& suffix : {QString(), QStringLiteral("-wal"), QStringLiteral("-shm")}) {
+        QVERIFY2(QFileInfo::exists(path + suffix), qPrintable(path + suffix));
+        QCOMPARE(QFile::permissions(path + suffix) & others, QFileDevice::Permissions());
+    }
 }
 
 QTEST_GUILESS_MAIN(TstServerStorage)

@@ -3,8 +3,10 @@
 #include <QTest>
 
 #include "AppSide.h"
+#include "RawClient.h"
 #include "ServerFixture.h"
 #include "TestClock.h"
+#include "TestWav.h"
 #include "identity/Base64Url.h"
 #include "identity/LocalIdentity.h"
 #include "identity/LocalKeySource.h"
@@ -33,6 +35,7 @@ private slots:
     void verifies_data();
     void verifies();
     void refusalsReachTheClientAs401();
+    void theTokenIsCheckedWhenTheHeadArrives();
     void acceptsTheTokensOfAConfiguredClerkInstance();
 
 private:
@@ -146,6 +149,34 @@ void TstServerTokens::refusalsReachTheClientAs401() {
     QCOMPARE(expired.status, 401);
     QCOMPARE(QJsonDocument::fromJson(expired.body)["error"].toString(),
              TokenVerifier::message(TokenVerifier::Refusal::expired));
+}
+
+void TstServerTokens::theTokenIsCheckedWhenTheHeadArrives() {
+    // The body's pause below is longer than a token lives, not than a body may pause.
+    ServerFixture service([](ServerConfig& config) { config.bodyTimeoutSeconds = 600; });
+    AppSide app(service.server().publishableKey(), service.baseUrl());
+    QVERIFY(app.enrol(QStringLiteral("ada@example.com"), QStringLiteral("correct horse")));
+    const QByteArray recording = TestWav::speech(1);
+    const QByteArray head =
+        "POST /transcribe HTTP/1.1\r\nHost: 127.0.0.1\r\nAuthorization: Bearer " +
+        app.sessionToken().toLatin1() +
+        "\r\nContent-Type: audio/wav\r\nContent-Length: " + QByteArray::number(recording.size());
+
+    // The body arrives after the token has expired: the head was in time.
+    RawClient slow(service.server().port());
+    slow.send(head + "\r\nExpect: 100-continue\r\n\r\n");
+    QVERIFY(slow.waitFor("100 Continue").contains("100 Continue"));
+    service.clock.advance(70);
+    slow.send(recording.left(1000));
+    slow.send(recording.mid(1000));
+    QVERIFY(slow.waitFor("}").contains("scripted transcript"));
+    QCOMPARE(slow.status(), 200);
+
+    // A token already expired when the head arrives is refused without waiting for the body.
+    RawClient late(service.server().port());
+    late.send(head + "\r\n\r\n");
+    QVERIFY(late.waitFor("}").contains("Your sign-in has expired"));
+    QCOMPARE(late.status(), 401);
 }
 
 void TstServerTokens::acceptsTheTokensOfAConfiguredClerkInstance() {

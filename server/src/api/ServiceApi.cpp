@@ -73,31 +73,49 @@ ServiceApi::ServiceApi(const ServerConfig& config, TokenVerifier& tokens, Settin
       m_emailOf(std::move(emailOf)),
       m_log(log) {}
 
-void ServiceApi::handle(const ApiRequest& request, const Answer& answer) {
+QByteArrayList ServiceApi::methodsOf(const QString& path) {
     static const QHash<QString, QByteArrayList> methods{
         {QStringLiteral("/account"), {"GET"}},  {QStringLiteral("/transcribe"), {"POST"}},
         {QStringLiteral("/cleanup"), {"POST"}}, {QStringLiteral("/settings"), {"GET", "POST"}},
         {QStringLiteral("/events"), {"POST"}},
     };
-    const auto allowed = methods.constFind(request.path);
-    if (allowed == methods.cend()) {
+    return methods.value(path);
+}
+
+qint64 ServiceApi::bodyLimit(const ServerConfig& config, const QString& path) {
+    return path == QLatin1String("/transcribe") ? config.maxAudioBytes : config.maxJsonBytes;
+}
+
+ApiResponse ServiceApi::tooLarge(const QString& path) {
+    return ApiResponse::error(413, path == QLatin1String("/transcribe")
+                                       ? QStringLiteral("The recording is too large.")
+                                       : QStringLiteral("The request is too large."));
+}
+
+void ServiceApi::handle(const ApiRequest& request, const Answer& answer) {
+    const QByteArrayList allowed = methodsOf(request.path);
+    if (allowed.isEmpty()) {
         answer(ApiResponse::error(404, QStringLiteral("There is nothing at this address.")));
         return;
     }
-    if (!allowed->contains(request.method)) {
+    if (!allowed.contains(request.method)) {
         ApiResponse refusal =
             ApiResponse::error(405, QStringLiteral("This address does not accept %1 requests.")
                                         .arg(QString::fromLatin1(request.method)));
-        refusal.headers.emplaceBack("Allow", allowed->join(", "));
+        refusal.headers.emplaceBack("Allow", allowed.join(", "));
         answer(refusal);
         return;
     }
-    const TokenVerifier::Outcome verified = m_tokens.verify(request.header("Authorization"));
-    if (!verified.token) {
-        answer(ApiResponse::error(401, TokenVerifier::message(verified.refusal)));
-        return;
+    std::optional<VerifiedToken> verified = request.token;
+    if (!verified) {
+        const TokenVerifier::Outcome outcome = m_tokens.verify(request.header("Authorization"));
+        if (!outcome.token) {
+            answer(ApiResponse::error(401, TokenVerifier::message(outcome.refusal)));
+            return;
+        }
+        verified = outcome.token;
     }
-    const VerifiedToken& token = *verified.token;
+    const VerifiedToken& token = *verified;
     std::optional<ApiResponse> response;
     try {
         if (request.path == QLatin1String("/account")) {
@@ -112,8 +130,9 @@ void ServiceApi::handle(const ApiRequest& request, const Answer& answer) {
             response = cleanup(request, token, answer);
         }
     } catch (const StorageFailure& failure) {
-        m_log.write(QStringLiteral("Storage failure on %1: %2")
-                        .arg(request.path, QString::fromStdString(failure.what())));
+        m_log.write(
+            QStringLiteral("Storage failure on %1: %2")
+                .arg(ServerLog::escaped(request.path), QString::fromStdString(failure.what())));
         response = ApiResponse::error(
             500, QStringLiteral("The service could not reach its storage. Try again later."));
     }
@@ -195,7 +214,7 @@ std::optional<ApiResponse> ServiceApi::transcribe(const ApiRequest& request,
         }
     }
     if (request.body.size() > m_config.maxAudioBytes) {
-        return ApiResponse::error(413, QStringLiteral("The recording is too large."));
+        return tooLarge(request.path);
     }
     WavDecoder::Outcome decoded = WavDecoder::decode(request.body, m_config.maxAudioSeconds);
     if (!decoded.clip) {

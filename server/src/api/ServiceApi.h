@@ -28,7 +28,14 @@ public:
                EventStore& events, EngineQueue& engineQueue, Engines engines, EmailLookup emailOf,
                ServerLog& log);
 
-    /// Answers one request (storage failures become 500).
+    /// The methods an address accepts; none when it is not one of these endpoints.
+    static QByteArrayList methodsOf(const QString& path);
+    /// The largest body of a request to that address, and the answer to a larger one.
+    static qint64 bodyLimit(const ServerConfig& config, const QString& path);
+    static ApiResponse tooLarge(const QString& path);
+
+    /// Answers one request (storage failures become 500). A request whose token was not
+    /// verified as its head arrived has it verified here.
     void handle(const ApiRequest& request, const Answer& answer);
 
 private:

@@ -10,6 +10,9 @@
 
 namespace {
 
+// Transcripts and clean-ups are a few KiB; anything near this is not an answer.
+constexpr qint64 maxReplyBytes = 4 * 1024 * 1024;
+
 UpstreamReply wait(const std::function<QNetworkReply*(QNetworkAccessManager&)>& send,
                    int timeoutMs) {
     QNetworkAccessManager manager;
@@ -18,7 +21,15 @@ UpstreamReply wait(const std::function<QNetworkReply*(QNetworkAccessManager&)>& 
     deadline.setSingleShot(true);
     const std::unique_ptr<QNetworkReply> reply(send(manager));
     bool timedOut = false;
+    bool tooLarge = false;
     QObject::connect(reply.get(), &QNetworkReply::finished, &loop, &QEventLoop::quit);
+    QObject::connect(reply.get(), &QNetworkReply::downloadProgress, &loop,
+                     [&](qint64 received, qint64 total) {
+                         if (received > maxReplyBytes || total > maxReplyBytes) {
+                             tooLarge = true;
+                             reply->abort();
+                         }
+                     });
     QObject::connect(&deadline, &QTimer::timeout, &loop, [&] {
         timedOut = true;
         reply->abort();
@@ -30,7 +41,9 @@ UpstreamReply wait(const std::function<QNetworkReply*(QNetworkAccessManager&)>& 
 
     UpstreamReply result;
     result.status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
-    if (timedOut) {
+    if (tooLarge) {
+        result.outcome = UpstreamReply::Outcome::tooLarge;
+    } else if (timedOut) {
         result.outcome = UpstreamReply::Outcome::timedOut;
     } else if (result.status == 0) {
         result.outcome = UpstreamReply::Outcome::unreachable;

@@ -7,7 +7,7 @@
 
 // What an upstream server did with one request.
 struct UpstreamReply {
-    enum class Outcome { answered, timedOut, unreachable };
+    enum class Outcome { answered, timedOut, unreachable, tooLarge };
 
     Outcome outcome = Outcome::unreachable;
     int status = 0;
@@ -24,6 +24,9 @@ struct UpstreamReply {
             case Outcome::unreachable:
                 return EngineResult::failure(502,
                                              service + QStringLiteral(" could not be reached"));
+            case Outcome::tooLarge:
+                return EngineResult::failure(
+                    502, service + QStringLiteral(" sent an answer too large to read"));
             case Outcome::answered:
                 break;
         }

@@ -6,6 +6,9 @@
 #include <QPair>
 #include <QString>
 #include <QUrlQuery>
+#include <optional>
+
+#include "identity/VerifiedToken.h"
 
 // One HTTP request as the handlers see it, copied out of the HTTP stack so that it can travel
 // to a worker thread.
@@ -17,6 +20,8 @@ struct ApiRequest {
     QList<QPair<QByteArray, QByteArray>> headers;
     QByteArray body;
     QHostAddress peer;
+    /// The session token, verified when the head arrived; none when the request needs none.
+    std::optional<VerifiedToken> token;
 
     /// The first header of that name (case-insensitive); empty when absent.
     QByteArray header(const QByteArray& name) const {

@@ -5,122 +5,167 @@
 #include <QTcpSocket>
 
 #include "ServerLog.h"
-#include "http/BoundedTcpServer.h"
+#include "WallClock.h"
+#include "http/HttpConnection.h"
 
 namespace {
 
-const char busyProperty[] = "voxlinAnswerOwed";
+constexpr int sweepMs = 1000;
 
-QByteArray methodName(QHttpServerRequest::Method method) {
-    switch (method) {
-        case QHttpServerRequest::Method::Get:
-            return "GET";
-        case QHttpServerRequest::Method::Post:
-            return "POST";
-        case QHttpServerRequest::Method::Put:
-            return "PUT";
-        case QHttpServerRequest::Method::Delete:
-            return "DELETE";
-        case QHttpServerRequest::Method::Patch:
-            return "PATCH";
-        case QHttpServerRequest::Method::Head:
-            return "HEAD";
-        case QHttpServerRequest::Method::Options:
-            return "OPTIONS";
-        default:
-            return "OTHER";
-    }
-}
-
-// WORKAROUND: Qt HttpServer 6.4 throws on a status line it has no reason phrase for; an
-// engine's unusual status becomes the general one of its class.
-int writableStatus(int status) {
-    static const QList<int> known{200, 400, 401, 403, 404, 405, 408, 409, 413,
-                                  415, 422, 429, 431, 500, 501, 502, 503, 504};
-    if (known.contains(status)) {
-        return status;
-    }
-    return status >= 400 && status < 500 ? 400 : 500;
+// Answers a connection beyond the limit and closes it.
+void turnAway(QTcpSocket* socket) {
+    const QByteArray body =
+        ApiResponse::error(503, QStringLiteral("The service is busy. Try again in a moment.")).body;
+    QObject::connect(socket, &QTcpSocket::disconnected, socket, &QObject::deleteLater);
+    socket->write(
+        "HTTP/1.1 503 Service Unavailable\r\nContent-Type: application/json\r\n"
+        "Connection: close\r\nContent-Length: " +
+        QByteArray::number(body.size()) + "\r\n\r\n" + body);
+    socket->disconnectFromHost();
 }
 
 }  // namespace
 
 struct HttpFrontend::Pending {
-    QPointer<QTcpSocket> socket;
-    std::unique_ptr<QHttpServerResponder> responder;
-    QElapsedTimer started;
+    QPointer<HttpConnection> connection;
+    quint64 serial = 0;
+    qint64 startedMs = 0;
+    QElapsedTimer timer;
     QByteArray method;
     QString path;
     QString peer;
-    bool closeAfter = false;
     bool answered = false;
 };
 
-HttpFrontend::HttpFrontend(qint64 maxBodyBytes, int maxConnections, ServerLog& log, QObject* parent)
-    : QObject(parent), m_log(log), m_tcp(new BoundedTcpServer(maxBodyBytes, maxConnections, this)) {
-    m_tcp->setReader(&m_http);
-    // Every request goes to one handler of ours, which keeps the responder so that the
-    // answer can be written when a worker has it.
-    m_http.setMissingHandler(
-        [this](const QHttpServerRequest& request, QHttpServerResponder&& responder) {
-            receive(request, std::move(responder));
-        });
+HttpFrontend::HttpFrontend(const HttpLimits& limits, const WallClock& clock, ServerLog& log,
+                           QObject* parent)
+    : QObject(parent), m_limits(limits), m_clock(clock), m_log(log) {
+    connect(&m_tcp, &QTcpServer::newConnection, this, &HttpFrontend::accept);
+    connect(&m_sweep, &QTimer::timeout, this, &HttpFrontend::sweep);
 }
 
 HttpFrontend::~HttpFrontend() = default;
 
 bool HttpFrontend::listen(const QHostAddress& address, quint16 port, QString& message) {
-    if (!m_tcp->listen(address, port)) {
+    if (!m_tcp.listen(address, port)) {
         message = QStringLiteral("Cannot listen on %1:%2: %3")
                       .arg(address.toString())
                       .arg(port)
-                      .arg(m_tcp->errorString());
+                      .arg(m_tcp.errorString());
         return false;
     }
-    m_http.bind(m_tcp);
+    m_sweep.start(sweepMs);
     return true;
 }
 
 quint16 HttpFrontend::port() const {
-    return m_tcp->serverPort();
+    return m_tcp.serverPort();
 }
 
 int HttpFrontend::openConnections() const {
-    int open = 0;
-    for (const QTcpSocket* socket : m_tcp->connections()) {
-        open += socket->state() == QAbstractSocket::ConnectedState ? 1 : 0;
-    }
-    return open;
+    return int(std::count_if(m_connections.cbegin(), m_connections.cend(),
+                             [](const HttpConnection* c) { return c->connected(); }));
 }
 
-void HttpFrontend::receive(const QHttpServerRequest& request, QHttpServerResponder&& responder) {
-    QTcpSocket* socket = responder.socket();
-    if (socket->property(busyProperty).toBool()) {
-        // WORKAROUND: Qt HttpServer 6.4 parses a pipelined request while the previous answer
-        // is still owed and would interleave the answers; such a client loses its connection.
-        socket->abort();
+qint64 HttpFrontend::heldBytes() const {
+    qint64 held = 0;
+    for (const HttpConnection* connection : m_connections) {
+        held += connection->heldBytes();
+    }
+    return held;
+}
+
+qint64 HttpFrontend::reservedBytes() const {
+    qint64 reserved = 0;
+    for (const HttpConnection* connection : m_connections) {
+        reserved += connection->reservedBytes();
+    }
+    return reserved;
+}
+
+void HttpFrontend::accept() {
+    while (m_tcp.hasPendingConnections()) {
+        QTcpSocket* socket = m_tcp.nextPendingConnection();
+        if (m_connections.size() >= m_limits.maxConnections) {
+            HttpConnection* oldest = oldestEvictable();
+            if (!oldest) {
+                turnAway(socket);
+                continue;
+            }
+            oldest->drop();
+        }
+        adopt(new HttpConnection(socket, m_limits, m_clock, this));
+    }
+}
+
+void HttpFrontend::adopt(HttpConnection* connection) {
+    m_connections << connection;
+    connect(connection, &HttpConnection::headArrived, this,
+            [this, connection](const ApiRequest& head) { checkHead(connection, head); });
+    connect(connection, &HttpConnection::requestArrived, this,
+            [this, connection](const ApiRequest& request) { handle(connection, request); });
+    connect(connection, &HttpConnection::refused, this,
+            [this, connection](const ApiRequest& head, const ApiResponse& response) {
+                logLine(head.peer.toString(), head.method, head.path, response,
+                        connection->elapsedMs(), false);
+            });
+    connect(connection, &HttpConnection::closed, this, [this, connection] {
+        m_connections.removeAll(connection);
+        connection->deleteLater();
+    });
+}
+
+HttpConnection* HttpFrontend::oldestEvictable() const {
+    HttpConnection* oldest = nullptr;
+    for (HttpConnection* connection : m_connections) {
+        if (connection->evictable() &&
+            (!oldest || connection->waitingSince() < oldest->waitingSince())) {
+            oldest = connection;
+        }
+    }
+    return oldest;
+}
+
+void HttpFrontend::checkHead(HttpConnection* connection, const ApiRequest& head) {
+    ++m_checking;
+    const QPointer<HttpConnection> target(connection);
+    const quint64 serial = connection->serial();
+    Decide decide = [this, target, serial](HeadVerdict verdict) {
+        QMetaObject::invokeMethod(
+            this,
+            [this, target, serial, verdict = std::move(verdict)]() mutable {
+                --m_checking;
+                if (target && target->serial() == serial) {
+                    if (m_stopping && !verdict.refusal) {
+                        verdict.refusal =
+                            ApiResponse::error(503, QStringLiteral("The service is stopping."));
+                    }
+                    target->admit(verdict, m_limits.maxBodyMemory - reservedBytes());
+                }
+                settle();
+            },
+            Qt::QueuedConnection);
+    };
+    if (!m_headCheck) {
+        HeadVerdict verdict;
+        verdict.bodyLimit = m_limits.maxBodyBytes;
+        verdict.tooLarge = ApiResponse::error(413, QStringLiteral("The request is too large."));
+        decide(verdict);
         return;
     }
+    m_headCheck(head, std::move(decide));
+}
+
+void HttpFrontend::handle(HttpConnection* connection, const ApiRequest& request) {
     auto pending = std::make_shared<Pending>();
-    pending->socket = socket;
-    pending->responder = std::make_unique<QHttpServerResponder>(std::move(responder));
-    pending->started.start();
-    pending->method = methodName(request.method());
-    pending->path = request.url().path();
-    pending->peer = request.remoteAddress().toString();
-
-    ApiRequest copy;
-    copy.method = pending->method;
-    copy.path = pending->path;
-    copy.query = request.query();
-    copy.headers = request.headers();
-    copy.body = request.body();
-    copy.peer = request.remoteAddress();
-    pending->closeAfter =
-        copy.header("Connection").trimmed().compare("close", Qt::CaseInsensitive) == 0;
-
-    socket->setProperty(busyProperty, true);
-    ++m_inFlight;
+    pending->connection = connection;
+    pending->serial = connection->serial();
+    pending->startedMs = connection->elapsedMs();
+    pending->timer.start();
+    pending->method = request.method;
+    pending->path = request.path;
+    pending->peer = request.peer.toString();
+    ++m_answering;
     Answer answer = [this, pending](ApiResponse response) {
         QMetaObject::invokeMethod(
             this, [this, pending, response = std::move(response)] { deliver(pending, response); },
@@ -130,7 +175,7 @@ void HttpFrontend::receive(const QHttpServerRequest& request, QHttpServerRespond
         answer(ApiResponse::error(503, QStringLiteral("The service is stopping.")));
         return;
     }
-    m_handler(std::move(copy), std::move(answer));
+    m_handler(request, std::move(answer));
 }
 
 void HttpFrontend::deliver(const std::shared_ptr<Pending>& pending, const ApiResponse& response) {
@@ -138,35 +183,42 @@ void HttpFrontend::deliver(const std::shared_ptr<Pending>& pending, const ApiRes
         return;
     }
     pending->answered = true;
-    QTcpSocket* socket = pending->socket.data();
-    const bool connected = socket && socket->state() == QAbstractSocket::ConnectedState;
-    if (connected) {
-        const bool close = m_stopping || pending->closeAfter;
-        QHttpServerResponder& out = *pending->responder;
-        out.writeStatusLine(
-            static_cast<QHttpServerResponder::StatusCode>(writableStatus(response.status)));
-        out.writeHeader("Content-Type", response.contentType);
-        for (const auto& [name, value] : response.headers) {
-            out.writeHeader(name, value);
+    HttpConnection* connection = pending->connection.data();
+    const bool there =
+        connection && connection->serial() == pending->serial && connection->connected();
+    if (there) {
+        if (m_stopping) {
+            connection->closeWhenIdle();
         }
-        if (close) {
-            out.writeHeader("Connection", "close");
-        }
-        out.writeHeader("Content-Length", QByteArray::number(response.body.size()));
-        out.writeBody(response.body);
-        socket->setProperty(busyProperty, false);
-        if (close) {
-            socket->disconnectFromHost();
-        }
+        connection->respond(response);
     }
+    logLine(pending->peer, pending->method, pending->path, response,
+            pending->startedMs + pending->timer.elapsed(), !there);
+    --m_answering;
+    settle();
+}
+
+void HttpFrontend::logLine(const QString& peer, const QByteArray& method, const QString& path,
+                           const ApiResponse& response, qint64 ms, bool gone) {
+    // One arg() call: outside text must not be read for markers of a later one.
     m_log.write(QStringLiteral("%1 %2 %3 %4 %5 ms %6 B%7%8")
-                    .arg(pending->peer, QString::fromLatin1(pending->method), pending->path)
-                    .arg(response.status)
-                    .arg(pending->started.elapsed())
-                    .arg(response.body.size())
-                    .arg(response.user.isEmpty() ? QString() : QLatin1Char(' ') + response.user,
-                         connected ? QString() : QStringLiteral(" (client gone)")));
-    if (--m_inFlight == 0 && m_stopping) {
+                    .arg(peer, method.isEmpty() ? QStringLiteral("-") : QString::fromLatin1(method),
+                         path.isEmpty() ? QStringLiteral("-") : ServerLog::escaped(path),
+                         QString::number(response.status), QString::number(ms),
+                         QString::number(response.body.size()),
+                         response.user.isEmpty() ? QString() : QLatin1Char(' ') + response.user,
+                         gone ? QStringLiteral(" (client gone)") : QString()));
+}
+
+void HttpFrontend::sweep() {
+    const qint64 now = m_clock.nowMs();
+    for (HttpConnection* connection : QList<HttpConnection*>(m_connections)) {
+        connection->checkDeadline(now);
+    }
+}
+
+void HttpFrontend::settle() {
+    if (m_stopping && inFlight() == 0) {
         emit drained();
     }
 }
@@ -176,13 +228,11 @@ void HttpFrontend::stop() {
         return;
     }
     m_stopping = true;
-    m_tcp->close();
-    for (QTcpSocket* socket : m_tcp->connections()) {
-        if (!socket->property(busyProperty).toBool()) {
-            socket->disconnectFromHost();
-        }
+    m_tcp.close();
+    for (HttpConnection* connection : QList<HttpConnection*>(m_connections)) {
+        connection->closeWhenIdle();
     }
-    if (m_inFlight == 0) {
+    if (inFlight() == 0) {
         QMetaObject::invokeMethod(this, &HttpFrontend::drained, Qt::QueuedConnection);
     }
 }

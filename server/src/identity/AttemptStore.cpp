@@ -13,10 +13,10 @@ QVariant nullable(const QString& text) {
 void AttemptStore::create(const AttemptRecord& a) {
     if (a.kind == AttemptRecord::Kind::signIn) {
         m_database.exec(QStringLiteral("INSERT INTO sign_ins (id, client_id, user_id, status, "
-                                       "created_session_id, created_at, abandon_at) VALUES (?, ?, "
-                                       "?, ?, ?, ?, ?)"),
+                                       "created_session_id, created_at, abandon_at, email) VALUES "
+                                       "(?, ?, ?, ?, ?, ?, ?, ?)"),
                         {a.id, a.clientId, a.userId, a.status, nullable(a.createdSessionId),
-                         a.createdAt, a.abandonAt});
+                         a.createdAt, a.abandonAt, nullable(a.email)});
         return;
     }
     m_database.exec(QStringLiteral("INSERT INTO sign_ups (id, client_id, email, password_hash, "
@@ -34,7 +34,8 @@ std::optional<AttemptRecord> AttemptStore::find(AttemptRecord::Kind kind, const 
     if (kind == AttemptRecord::Kind::signIn) {
         QSqlQuery query = m_database.exec(
             QStringLiteral("SELECT id, client_id, user_id, status, created_session_id, "
-                           "created_at, abandon_at FROM sign_ins WHERE id = ? AND client_id = ?"),
+                           "created_at, abandon_at, email FROM sign_ins WHERE id = ? AND "
+                           "client_id = ?"),
             {id, clientId});
         if (!query.next()) {
             return std::nullopt;
@@ -46,6 +47,7 @@ std::optional<AttemptRecord> AttemptStore::find(AttemptRecord::Kind kind, const 
         a.createdSessionId = query.value(4).toString();
         a.createdAt = query.value(5).toLongLong();
         a.abandonAt = query.value(6).toLongLong();
+        a.email = query.value(7).toString();
         return a;
     }
     QSqlQuery query = m_database.exec(
@@ -110,6 +112,26 @@ int AttemptStore::addFailure(const QString& attemptId) {
     return query.next() ? query.value(0).toInt() : 0;
 }
 
+std::pair<int, qint64> AttemptStore::countCodeAttempt(const QString& account, qint64 nowMs,
+                                                      qint64 windowMs) {
+    const qint64 expired = nowMs - windowMs;
+    QSqlQuery query = m_database.exec(
+        QStringLiteral("INSERT INTO code_attempts (account, attempts, since) VALUES (?, 1, ?) "
+                       "ON CONFLICT (account) DO UPDATE SET "
+                       "attempts = CASE WHEN code_attempts.since < ? THEN 1 "
+                       "ELSE code_attempts.attempts + 1 END, "
+                       "since = CASE WHEN code_attempts.since < ? THEN excluded.since "
+                       "ELSE code_attempts.since END RETURNING attempts, since"),
+        {account.toLower(), nowMs, expired, expired});
+    return query.next() ? std::pair{query.value(0).toInt(), query.value(1).toLongLong()}
+                        : std::pair{0, nowMs};
+}
+
+void AttemptStore::clearCodeAttempts(const QString& account) {
+    m_database.exec(QStringLiteral("DELETE FROM code_attempts WHERE account = ?"),
+                    {account.toLower()});
+}
+
 void AttemptStore::removeCode(const QString& attemptId) {
     m_database.exec(QStringLiteral("DELETE FROM codes WHERE attempt_id = ?"), {attemptId});
 }
@@ -134,5 +156,7 @@ void AttemptStore::purge(qint64 nowMs) {
     m_database.exec(QStringLiteral("DELETE FROM sign_ins WHERE abandon_at < ?"), {nowMs});
     m_database.exec(QStringLiteral("DELETE FROM sign_ups WHERE abandon_at < ?"), {nowMs});
     m_database.exec(QStringLiteral("DELETE FROM code_sends WHERE sent_at < ?"),
+                    {nowMs - 24 * 3600 * 1000});
+    m_database.exec(QStringLiteral("DELETE FROM code_attempts WHERE since < ?"),
                     {nowMs - 24 * 3600 * 1000});
 }

@@ -25,6 +25,11 @@ public:
     /// Counts a wrong code and answers how many there were.
     int addFailure(const QString& attemptId);
     void removeCode(const QString& attemptId);
+    /// Counts a code attempt for the account (its address) within a window that starts at its
+    /// first attempt; answers the count and when the window started.
+    std::pair<int, qint64> countCodeAttempt(const QString& account, qint64 nowMs, qint64 windowMs);
+    /// Forgets the account's attempts (its code was right).
+    void clearCodeAttempts(const QString& account);
     /// When a code was last sent to the address; none when never.
     std::optional<qint64> lastCodeSent(const QString& email);
     void codeSent(const QString& email, qint64 nowMs);

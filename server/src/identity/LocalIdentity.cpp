@@ -46,10 +46,16 @@ LocalIdentity::LocalIdentity(const ServerConfig& config, Database& database,
       m_clients(database),
       m_attempts(database),
       m_creations(config.signInCreationsPer10s, 10000),
+      m_accountCreations(config.signInCreationsPer10s, 10000),
       m_codeAttempts(config.codeAttemptsPer10s, 10000) {}
 
 bool LocalIdentity::serves(const QString& path) {
     return path.startsWith(QLatin1String("/v1/")) || path == jwksPath;
+}
+
+ApiResponse LocalIdentity::tooLarge() {
+    return FapiError::make(413, "request_body_too_large",
+                           QStringLiteral("The request is too large."));
 }
 
 std::optional<QString> LocalIdentity::emailOf(const QString& userId) {
@@ -84,8 +90,9 @@ void LocalIdentity::handle(const ApiRequest& request, const Answer& answer) {
     try {
         response = route(call);
     } catch (const StorageFailure& failure) {
-        m_log.write(QStringLiteral("Storage failure on %1: %2")
-                        .arg(request.path, QString::fromStdString(failure.what())));
+        m_log.write(
+            QStringLiteral("Storage failure on %1: %2")
+                .arg(ServerLog::escaped(request.path), QString::fromStdString(failure.what())));
         response = FapiError::make(500, "internal_clerk_error",
                                    QStringLiteral("The sign-in service failed. Try again later."));
     }
@@ -112,9 +119,8 @@ std::optional<ApiResponse> LocalIdentity::checkRequest(Call& call) const {
         return FapiError::make(400, "form_param_format_invalid",
                                QStringLiteral("The request body must be form-encoded."));
     }
-    if (request.body.size() > 64 * 1024) {
-        return FapiError::make(413, "request_body_too_large",
-                               QStringLiteral("The request is too large."));
+    if (request.body.size() > maxBodyBytes) {
+        return tooLarge();
     }
     return std::nullopt;
 }

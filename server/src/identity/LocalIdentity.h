@@ -28,8 +28,13 @@ public:
     LocalIdentity(const ServerConfig& config, Database& database, std::shared_ptr<const RsaKey> key,
                   QString issuer, QByteArray hashKey, const WallClock& clock, ServerLog& log);
 
+    /// The largest form body accepted.
+    static constexpr qint64 maxBodyBytes = 64 * 1024;
+
     /// True for the paths served here ("/v1/...", "/.well-known/jwks.json").
     static bool serves(const QString& path);
+    /// The answer to a body larger than maxBodyBytes.
+    static ApiResponse tooLarge();
     /// Answers one request; storage failures become 500.
     void handle(const ApiRequest& request, const Answer& answer);
     /// The e-mail address of a user; throws StorageFailure.
@@ -67,6 +72,13 @@ private:
     /// inside the caller's transaction.
     AttemptRecord newAttempt(Call& call, AttemptRecord::Kind kind);
     ApiResponse createSignIn(Call& call);
+    /// The account of an address; for an address without one, a stand-in that every step of
+    /// a sign-in answers for in the same way, so that sign-in does not tell who has an account.
+    UserRecord accountOrStandIn(const QString& email, bool& exists);
+    /// The 429 when the caller's address or the account has started too many attempts.
+    std::optional<ApiResponse> limitCreations(const Call& call, const QString& email);
+    /// The account a sign-in is for, or its stand-in; none when the account is gone.
+    std::optional<UserRecord> signInAccount(const AttemptRecord& attempt, bool& exists);
     ApiResponse createSignUp(Call& call);
     /// Finds the caller's attempt when it is still open; otherwise the refusal to answer.
     std::optional<ApiResponse> openAttempt(Call& call, AttemptRecord::Kind kind, const QString& id,
@@ -99,5 +111,6 @@ private:
     ClientStore m_clients;
     AttemptStore m_attempts;
     RateLimiter m_creations;
+    RateLimiter m_accountCreations;
     RateLimiter m_codeAttempts;
 };

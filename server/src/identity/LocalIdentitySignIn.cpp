@@ -44,33 +44,33 @@ ApiResponse LocalIdentity::createSignIn(Call& call) {
     if (identifier.isEmpty()) {
         return missing(QStringLiteral("identifier"), QStringLiteral("Enter an e-mail address."));
     }
-    if (const int wait = m_creations.acquire(call.request.peer.toString(), call.now)) {
-        return FapiError::tooMany(QStringLiteral("too_many_requests"), wait);
+    if (auto refusal = limitCreations(call, identifier)) {
+        return *refusal;
     }
     if (call.client && !m_clients.activeSessions(call.client->id, call.now).isEmpty()) {
         return FapiError::make(400, "session_exists", QStringLiteral("You're already signed in."));
     }
-    const auto user = m_users.byEmail(identifier);
-    if (!user) {
-        return FapiError::make(422, "form_identifier_not_found",
-                               QStringLiteral("Couldn't find your account."),
-                               QStringLiteral("identifier"));
-    }
+    bool exists = false;
+    const UserRecord account = accountOrStandIn(identifier, exists);
+    const UserRecord* user = &account;
     const bool withPassword = call.form.contains(QStringLiteral("password"));
-    if (withPassword && user->passwordHash.isEmpty()) {
-        return FapiError::make(400, "strategy_for_user_invalid",
-                               QStringLiteral("This account has no password."));
-    }
-    if (withPassword &&
-        !PasswordHasher::verify(call.form.value(QStringLiteral("password")), user->passwordHash)) {
-        return FapiError::make(422, "form_password_incorrect",
-                               QStringLiteral("Password is incorrect. Try again, or use another "
-                                              "method."),
-                               QStringLiteral("password"));
+    if (withPassword) {
+        // A hash is checked for every address, so that the time taken tells nothing either.
+        static const QString standInHash =
+            PasswordHasher::hash(QStringLiteral("no account")).value_or(QString());
+        const bool hasPassword = exists && !user->passwordHash.isEmpty();
+        const bool right = PasswordHasher::verify(call.form.value(QStringLiteral("password")),
+                                                  hasPassword ? user->passwordHash : standInHash);
+        if (!right || !hasPassword) {
+            return FapiError::make(422, "form_password_or_identifier_incorrect",
+                                   QStringLiteral("The e-mail address or password is incorrect."),
+                                   QStringLiteral("password"));
+        }
     }
     SqlTransaction transaction(m_database);
     AttemptRecord signIn = newAttempt(call, AttemptRecord::Kind::signIn);
     signIn.userId = user->id;
+    signIn.email = user->email;
     signIn.status = QStringLiteral("needs_first_factor");
     if (withPassword) {
         signIn.status = QStringLiteral("complete");
@@ -84,7 +84,7 @@ ApiResponse LocalIdentity::createSignIn(Call& call) {
         }
     }
     transaction.commit();
-    if (!code.isEmpty()) {
+    if (!code.isEmpty() && exists) {
         deliverCode(user->email, code);
     }
     return reply(call, FapiJson::signIn(signIn, *user, verificationOf(m_attempts.code(signIn.id))));
@@ -96,8 +96,8 @@ ApiResponse LocalIdentity::createSignUp(Call& call) {
     if (email.isEmpty()) {
         return missing(QStringLiteral("email_address"), QStringLiteral("Enter an e-mail address."));
     }
-    if (const int wait = m_creations.acquire(call.request.peer.toString(), call.now)) {
-        return FapiError::tooMany(QStringLiteral("too_many_requests"), wait);
+    if (auto refusal = limitCreations(call, email)) {
+        return *refusal;
     }
     static const QRegularExpression shape(QStringLiteral("^[^@\\s]+@[^@\\s]+\\.[^@\\s]+$"));
     if (email.size() > 254 || !shape.match(email).hasMatch()) {
@@ -120,11 +120,7 @@ ApiResponse LocalIdentity::createSignUp(Call& call) {
             QStringLiteral("Passwords must be %1 bytes or fewer.").arg(maximumPasswordBytes),
             QStringLiteral("password"));
     }
-    if (m_users.byEmail(email)) {
-        return FapiError::make(422, "form_identifier_exists",
-                               QStringLiteral("That email address is taken. Please try another."),
-                               QStringLiteral("email_address"));
-    }
+    // Whether the address is taken is told only once its owner has entered the code.
     if (call.client && !m_clients.activeSessions(call.client->id, call.now).isEmpty()) {
         return FapiError::make(400, "session_exists", QStringLiteral("You're already signed in."));
     }
@@ -143,6 +139,31 @@ ApiResponse LocalIdentity::createSignUp(Call& call) {
     m_attempts.create(signUp);
     transaction.commit();
     return reply(call, FapiJson::signUp(signUp, std::nullopt));
+}
+
+std::optional<ApiResponse> LocalIdentity::limitCreations(const Call& call, const QString& email) {
+    // Per address, so that one client cannot try many accounts; per account, so that many
+    // addresses cannot try one.
+    int wait = m_creations.acquire(call.request.peer.toString(), call.now);
+    if (wait == 0) {
+        wait = m_accountCreations.acquire(email, call.now);
+    }
+    if (wait != 0) {
+        return FapiError::tooMany(QStringLiteral("too_many_requests"), wait);
+    }
+    return std::nullopt;
+}
+
+UserRecord LocalIdentity::accountOrStandIn(const QString& email, bool& exists) {
+    if (auto user = m_users.byEmail(email)) {
+        exists = true;
+        return *user;
+    }
+    exists = false;
+    UserRecord standIn;
+    standIn.id = QStringLiteral("user_") + m_hasher.hash("no account:" + email.toUtf8()).left(32);
+    standIn.email = email;
+    return standIn;
 }
 
 AttemptRecord LocalIdentity::newAttempt(Call& call, AttemptRecord::Kind kind) {
@@ -186,8 +207,9 @@ ApiResponse LocalIdentity::prepare(Call& call, AttemptRecord::Kind kind, const Q
                                QStringLiteral("strategy"));
     }
     QString email = attempt->email;
+    bool exists = true;
     if (kind == AttemptRecord::Kind::signIn) {
-        const auto user = m_users.byId(attempt->userId);
+        const auto user = signInAccount(*attempt, exists);
         const QString addressId = call.form.value(QStringLiteral("email_address_id"));
         if (!user || (!addressId.isEmpty() && addressId != user->emailAddressId())) {
             return FapiError::make(422, "form_param_value_invalid",
@@ -202,7 +224,9 @@ ApiResponse LocalIdentity::prepare(Call& call, AttemptRecord::Kind kind, const Q
         return *refusal;
     }
     transaction.commit();
-    deliverCode(email, code);
+    if (exists) {
+        deliverCode(email, code);
+    }
     return attemptReply(call, *attempt, m_attempts.code(attempt->id));
 }
 
@@ -231,8 +255,24 @@ ApiResponse LocalIdentity::attempt(Call& call, AttemptRecord::Kind kind, const Q
         return FapiError::make(400, "verification_failed",
                                QStringLiteral("Too many failed attempts. Send a new code."));
     }
+    bool exists = true;
+    QString account = attempt->email;
+    if (kind == AttemptRecord::Kind::signIn) {
+        const auto user = signInAccount(*attempt, exists);
+        account = user ? user->email : attempt->userId;
+    }
+    // Every attempt counts against the account before it is judged, in one statement, so
+    // that parallel guesses and new codes do not widen the limit.
+    const qint64 hourMs = 3600 * 1000;
+    const auto [attempts, since] = m_attempts.countCodeAttempt(account, call.now, hourMs);
+    if (attempts > m_config.codeAttemptsPerAccountHour) {
+        return FapiError::tooMany(QStringLiteral("too_many_requests"),
+                                  int((since + hourMs - call.now + 999) / 1000));
+    }
+    // No code opens a sign-in for an address without an account.
     if (!sameHash(m_hasher.hash((attempt->id + QLatin1Char(':') + given).toUtf8()),
-                  code->codeHash)) {
+                  code->codeHash) ||
+        !exists) {
         if (m_attempts.addFailure(attempt->id) >= m_config.codeMaxFailures) {
             return FapiError::make(400, "verification_failed",
                                    QStringLiteral("Too many failed attempts. Send a new code."));
@@ -242,6 +282,7 @@ ApiResponse LocalIdentity::attempt(Call& call, AttemptRecord::Kind kind, const Q
     }
     SqlTransaction transaction(m_database);
     m_attempts.removeCode(attempt->id);
+    m_attempts.clearCodeAttempts(account);
     if (kind == AttemptRecord::Kind::signUp) {
         if (m_users.byEmail(attempt->email)) {
             return FapiError::make(
@@ -266,12 +307,31 @@ ApiResponse LocalIdentity::attempt(Call& call, AttemptRecord::Kind kind, const Q
     return attemptReply(call, *attempt, std::nullopt);
 }
 
+std::optional<UserRecord> LocalIdentity::signInAccount(const AttemptRecord& attempt, bool& exists) {
+    if (auto user = m_users.byId(attempt.userId)) {
+        exists = true;
+        return user;
+    }
+    if (attempt.email.isEmpty()) {
+        exists = false;
+        return std::nullopt;
+    }
+    UserRecord standIn = accountOrStandIn(attempt.email, exists);
+    // An account made for the address since is not this sign-in's.
+    exists = false;
+    if (standIn.id != attempt.userId) {
+        return std::nullopt;
+    }
+    return standIn;
+}
+
 ApiResponse LocalIdentity::attemptReply(Call& call, const AttemptRecord& attempt,
                                         const std::optional<CodeRecord>& code) {
     if (attempt.kind == AttemptRecord::Kind::signUp) {
         return reply(call, FapiJson::signUp(attempt, verificationOf(code)));
     }
-    const auto user = m_users.byId(attempt.userId);
+    bool exists = true;
+    const auto user = signInAccount(attempt, exists);
     if (!user) {
         return FapiError::make(404, "resource_not_found",
                                QStringLiteral("This account no longer exists."));

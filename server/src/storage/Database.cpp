@@ -2,6 +2,7 @@
 
 #include <QAtomicInt>
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QSqlError>
 #include <QStringList>
@@ -10,6 +11,9 @@
 #include <QUrlQuery>
 
 #include "storage/StorageFailure.h"
+
+#include <fcntl.h>
+#include <unistd.h>
 
 namespace {
 
@@ -76,6 +80,12 @@ std::unique_ptr<Database> Database::open(const QString& url, const QString& defa
     if (database->m_dialect == Dialect::sqlite) {
         database->m_description = QStringLiteral("SQLite %1").arg(database->m_sqlitePath);
         QDir().mkpath(QFileInfo(database->m_sqlitePath).absolutePath());
+        // SQLite gives its -wal and -shm files the mode of the database file.
+        const int fd = ::open(QFile::encodeName(database->m_sqlitePath).constData(),
+                              O_CREAT | O_WRONLY | O_CLOEXEC, 0600);
+        if (fd >= 0) {
+            ::close(fd);
+        }
     } else {
         database->m_description = QStringLiteral("PostgreSQL %1@%2:%3/%4")
                                       .arg(database->m_user, database->m_host)
@@ -87,6 +97,15 @@ std::unique_ptr<Database> Database::open(const QString& url, const QString& defa
         message = QStringLiteral("The database (%1) cannot be opened: %2")
                       .arg(database->m_description, first.lastError().text());
         return nullptr;
+    }
+    if (database->m_dialect == Dialect::sqlite) {
+        // A file made by an earlier version, or its side files, may still be readable by others.
+        for (const QString& suffix : {QString(), QStringLiteral("-wal"), QStringLiteral("-shm")}) {
+            const QString path = database->m_sqlitePath + suffix;
+            if (QFile::exists(path)) {
+                QFile::setPermissions(path, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+            }
+        }
     }
     return database;
 }

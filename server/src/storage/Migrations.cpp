@@ -5,6 +5,7 @@
 #include "WallClock.h"
 #include "storage/Database.h"
 #include "storage/SqlTransaction.h"
+#include "storage/StorageFailure.h"
 
 namespace {
 
@@ -40,6 +41,15 @@ const QList<QStringList>& versions() {
             "name TEXT NOT NULL, at DOUBLE PRECISION NOT NULL, properties TEXT NOT NULL, "
             "received_at BIGINT NOT NULL, UNIQUE (user_id, event_id))",
         },
+        // 2: the address a sign-in was started for, which may have no account.
+        {
+            "ALTER TABLE sign_ins ADD COLUMN email TEXT",
+        },
+        // 3: e-mail code attempts per account, across codes and service processes.
+        {
+            "CREATE TABLE code_attempts (account TEXT PRIMARY KEY, attempts INTEGER NOT NULL, "
+            "since BIGINT NOT NULL)",
+        },
     };
     return list;
 }
@@ -57,6 +67,16 @@ void Migrations::apply(Database& database, const WallClock& clock) {
     const QString serial = database.dialect() == Database::Dialect::sqlite
                                ? QStringLiteral("INTEGER PRIMARY KEY AUTOINCREMENT")
                                : QStringLiteral("BIGSERIAL PRIMARY KEY");
+    QSqlQuery newest = database.exec(QStringLiteral("SELECT MAX(version) FROM schema_migrations"));
+    const int found = newest.next() ? newest.value(0).toInt() : 0;
+    if (found > latest()) {
+        throw StorageFailure(
+            QStringLiteral("it was migrated by a newer voxlin-server (schema %1; this one knows up "
+                           "to %2). Run that version, or give this one another database.")
+                .arg(found)
+                .arg(latest())
+                .toStdString());
+    }
     for (int version = 1; version <= latest(); ++version) {
         SqlTransaction transaction(database);
         if (database.dialect() == Database::Dialect::postgres) {

@@ -137,6 +137,9 @@ private slots:
         QTest::newRow("not JSON") << 200 << QByteArray("<html>") << 502 << "could not be read";
         QTest::newRow("text not a text")
             << 200 << QByteArray(R"({"text": 5})") << 502 << "could not be read";
+        QTest::newRow("too large")
+            << 200 << "{\"text\": \"" + QByteArray(5 * 1024 * 1024, 'a') + "\"}" << 502
+            << "too large";
     }
 
     void failures() {

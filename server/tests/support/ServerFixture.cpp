@@ -49,6 +49,7 @@ ServerFixture::ServerFixture(std::function<void(ServerConfig&)> adjust, Engines 
     config.codeResendSeconds = 0;
     config.signInCreationsPer10s = 1000;
     config.codeAttemptsPer10s = 1000;
+    config.codeAttemptsPerAccountHour = 1000;
     if (adjust) {
         adjust(config);
     }
