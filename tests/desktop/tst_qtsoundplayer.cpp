@@ -15,6 +15,14 @@ struct Wave {
     int bits = 0;
     double seconds = 0;
     double peak = 0;
+    double audibleSeconds = 0;  // from the first to the last sample above the threshold
+};
+
+constexpr double audibleThreshold = 0.01;
+
+struct Heard {
+    double peak = -1;  // -1 when nothing was heard
+    double seconds = 0;
 };
 
 // Reads a PCM WAV file's format and loudest sample.
@@ -39,10 +47,18 @@ std::optional<Wave> readWave(const QString& path) {
             wave.bits = qFromLittleEndian<quint16>(body + 14);
         } else if (id == "data" && wave.bits == 16 && wave.channels > 0 && rate > 0) {
             int loudest = 0;
+            qint64 first = -1;
+            qint64 last = -1;
             for (quint32 i = 0; i + 1 < size && at + 8 + i + 1 < data.size(); i += 2) {
-                loudest = std::max(loudest, std::abs(int(qFromLittleEndian<qint16>(body + i))));
+                const int sample = std::abs(int(qFromLittleEndian<qint16>(body + i)));
+                loudest = std::max(loudest, sample);
+                if (sample / 32768.0 > audibleThreshold) {
+                    first = first < 0 ? i : first;
+                    last = i;
+                }
             }
             wave.peak = loudest / 32768.0;
+            wave.audibleSeconds = double(last - first) / 2 / wave.channels / rate;
             wave.seconds = double(size) / 2 / wave.channels / rate;
         }
         at += 8 + size + (size % 2);
@@ -50,39 +66,42 @@ std::optional<Wave> readWave(const QString& path) {
     return wave;
 }
 
-// Records the speakers' monitor while a sound plays; the loudest sample heard.
-double heardPeak(QtSoundPlayer& player, const QString& name, double volume) {
+// Records the speakers' monitor while a sound plays: the loudest sample heard, and for how
+// long it was audible.
+Heard heard(QtSoundPlayer& player, const QString& name, double volume) {
     QProcess recorder;
     recorder.start(QStringLiteral("parec"),
                    {QStringLiteral("-d"), QStringLiteral("speakers.monitor"),
                     QStringLiteral("--raw"), QStringLiteral("--format=s16le"),
                     QStringLiteral("--rate=48000"), QStringLiteral("--channels=1")});
     if (!recorder.waitForStarted(5000)) {
-        return -1;
+        return {};
     }
     QByteArray pcm;
     // Start playing once the recorder delivers, so the sound is not missed.
     if (!QTest::qWaitFor([&] { return (pcm += recorder.readAllStandardOutput()).size() > 0; },
                          10000)) {
-        return -1;
+        return {};
     }
     player.play(name, volume);
     // Collect from the first audible sample until half a second of audio followed it: the
     // sounds are shorter than that.
     double peak = 0;
     qsizetype afterOnset = -1;
-    const bool heard = QTest::qWaitFor(
+    qsizetype lastAudible = 0;
+    const bool any = QTest::qWaitFor(
         [&] {
             pcm += recorder.readAllStandardOutput();
             for (qsizetype i = 0; i + 1 < pcm.size(); i += 2) {
                 const double sample =
                     std::abs(qFromLittleEndian<qint16>(pcm.constData() + i)) / 32768.0;
-                if (afterOnset < 0 && sample > 0.01) {
+                if (afterOnset < 0 && sample > audibleThreshold) {
                     afterOnset = 0;
                 }
                 if (afterOnset >= 0) {
                     ++afterOnset;
                     peak = std::max(peak, sample);
+                    lastAudible = sample > audibleThreshold ? afterOnset : lastAudible;
                 }
             }
             pcm.remove(0, pcm.size() - pcm.size() % 2);
@@ -91,7 +110,8 @@ double heardPeak(QtSoundPlayer& player, const QString& name, double volume) {
         15000);
     recorder.kill();
     recorder.waitForFinished(5000);
-    return heard ? peak : -1;
+    // The monitor is recorded as 48 kHz mono.
+    return any ? Heard{peak, double(lastAudible) / 48000} : Heard{};
 }
 
 }  // namespace
@@ -157,9 +177,19 @@ void TestQtSoundPlayer::playsAtTheVolumeAsked() {
     QFETCH(QString, name);
     QtSoundPlayer player;
     QVERIFY(player.hasSound(name));
-    const double full = heardPeak(player, name, 1.0);
-    const double quiet = heardPeak(player, name, 0.3);
+    const auto wave = readWave(QtSoundPlayer::resourcePath(name));
+    QVERIFY(wave);
+    const Heard loud = heard(player, name, 1.0);
+    const Heard soft = heard(player, name, 0.3);
+    const double full = loud.peak;
+    const double quiet = soft.peak;
     QVERIFY2(full > 0.1, qPrintable(QString::number(full)));
+    // Played to the end, not cut off once the samples are handed over.
+    for (const Heard& played : {loud, soft}) {
+        QVERIFY2(played.seconds > 0.8 * wave->audibleSeconds,
+                 qPrintable(
+                     QStringLiteral("%1 s of %2 s").arg(played.seconds).arg(wave->audibleSeconds)));
+    }
     QVERIFY2(quiet / full > 0.2 && quiet / full < 0.4,
              qPrintable(QStringLiteral("%1 at 0.3 against %2 at 1.0").arg(quiet).arg(full)));
     // An unknown name plays nothing and does no harm.

@@ -4,6 +4,7 @@
 #include <QBuffer>
 #include <QFile>
 #include <QMediaDevices>
+#include <QTimer>
 #include <QtEndian>
 #include <algorithm>
 #include <optional>
@@ -11,6 +12,9 @@
 #include "platform/Log.h"
 
 namespace {
+
+// What the sound server may still hold when the sink has handed it the last sample.
+constexpr std::chrono::milliseconds playOutMargin{500};
 
 const QStringList shippedSounds = {QStringLiteral("Tink"), QStringLiteral("Pop")};
 
@@ -91,11 +95,20 @@ void QtSoundPlayer::play(const QString& name, double volume) {
     buffer->setData(clip->pcm);
     buffer->open(QIODevice::ReadOnly);
     sink->setVolume(static_cast<float>(std::clamp(volume, 0.0, 1.0)));
+    // Idle comes once the samples are handed to the sound server, which still has them to
+    // play: stopping then cut the sounds short (a "Pop" to its first 10 ms, under load to
+    // nothing), so the sink lives until the clip has had time to play out.
     connect(sink, &QAudioSink::stateChanged, this, [this, name, sink](QAudio::State state) {
-        if (state == QAudio::IdleState || state == QAudio::StoppedState) {
-            if (m_playing.value(name) == sink) {
-                finish(name);
-            }
+        if (state == QAudio::StoppedState && sink->error() != QAudio::NoError &&
+            m_playing.value(name) == sink) {
+            finish(name);
+        }
+    });
+    const qint64 clipMs =
+        clip->format.durationForBytes(static_cast<qint32>(clip->pcm.size())) / 1000;
+    QTimer::singleShot(std::chrono::milliseconds(clipMs) + playOutMargin, sink, [this, name, sink] {
+        if (m_playing.value(name) == sink) {
+            finish(name);
         }
     });
     m_playing.insert(name, sink);
