@@ -36,6 +36,8 @@ public:
     /// Starts reading another owner's contents in the background, so that the next items()
     /// need not wait for a slow owner; nothing where reads never wait.
     virtual void prefetch() {}
+    /// True while a prefetch is still reading; items() would wait for it.
+    virtual bool isPrefetching() const { return false; }
 };
 
 namespace PasteboardType {

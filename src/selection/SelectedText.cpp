@@ -58,6 +58,15 @@ SelectedText::Probe SelectedText::probe() const {
 
 QCoro::Task<std::optional<QString>> SelectedText::copy(CancelToken cancel) {
     QPointer<SelectedText> self(this);
+    // The user's clipboard is saved before the copy replaces it; a slow owner is read on
+    // the side while the loop goes on (the hotkey's release must still be seen).
+    m_pasteboard.prefetch();
+    while (m_pasteboard.isPrefetching()) {
+        co_await m_clock.sleep(copyPollInterval, cancel);
+        if (!self || cancel.isCancelled()) {
+            co_return std::nullopt;
+        }
+    }
     const QList<PasteboardItem> saved = TextInserter::snapshot(m_pasteboard);
     const long changeCount = m_pasteboard.changeCount();
     m_keys.postChord(KeySynthesizer::Chord::Copy);

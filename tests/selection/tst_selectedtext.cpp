@@ -259,6 +259,36 @@ private slots:
         QCOMPARE(desk.desktop.clock.scheduledTimers(), 0);
     }
 
+    // A slow clipboard owner is read on the side before the copy chord replaces its contents;
+    // the wait runs on the clock, and a cancel ends it with nothing copied.
+    void copyWaitsForASlowClipboardOwner_data() {
+        QTest::addColumn<bool>("cancelled");
+        QTest::newRow("the owner answers") << false;
+        QTest::newRow("cancelled meanwhile") << true;
+    }
+    void copyWaitsForASlowClipboardOwner() {
+        QFETCH(bool, cancelled);
+        Desk desk;
+        desk.copies({plainText("selected")});
+        desk.desktop.pasteboard.slowOwner = true;
+        CancelToken cancel;
+        TaskProbe<Answer> copy(desk.selection.copy(cancel));
+        desk.desktop.advance(1.5);
+        QVERIFY(!copy.done());
+        QCOMPARE(desk.desktop.pasteboard.prefetches, 1);
+        QCOMPARE(desk.copyChords(), 0);
+        if (cancelled) {
+            cancel.cancel();
+        } else {
+            desk.desktop.pasteboard.slowOwner = false;
+        }
+        desk.desktop.advance(0.02);
+        QVERIFY(copy.done());
+        QCOMPARE(copy.result(), cancelled ? Answer() : Answer("selected"));
+        QCOMPARE(desk.copyChords(), cancelled ? 0 : 1);
+        QCOMPARE(desk.desktop.pasteboard.items(), userClipboard);
+    }
+
     // A cancelled wait ends at once; a copy that has landed is still read and undone.
     void cancelEndsTheWaits_data() {
         QTest::addColumn<double>("copiedAt");

@@ -21,8 +21,14 @@ public:
     /// Another application copies the given items.
     void copyFromOtherApplication(const QList<PasteboardItem>& items);
 
+    void prefetch() override { ++prefetches; }
+    bool isPrefetching() const override { return slowOwner; }
+
     /// Test knob: writes fail and leave the pasteboard as it was (clearing still works).
     bool refuseWrites = false;
+    /// Test knob: a prefetch of the contents is still reading them.
+    bool slowOwner = false;
+    int prefetches = 0;
 
 private:
     QList<PasteboardItem> m_items;

@@ -43,6 +43,11 @@ void X11Pasteboard::prefetch() {
     std::thread(std::move(task)).detach();
 }
 
+bool X11Pasteboard::isPrefetching() const {
+    return m_prefetch.valid() && m_prefetchCount == m_changeCount && !ownsClipboard() &&
+           m_prefetch.wait_for(std::chrono::seconds(0)) != std::future_status::ready;
+}
+
 QList<PasteboardItem> X11Pasteboard::items() const {
     if (m_prefetch.valid() && m_prefetchCount == m_changeCount && !ownsClipboard()) {
         return m_prefetch.get();  // at most what is left of its time limit

@@ -28,6 +28,7 @@ public:
     /// The paste's text was read elsewhere: xterm reads the loan in PRIMARY, not CLIPBOARD.
     void noteRead() { m_read = true; }
     void prefetch() override;
+    bool isPrefetching() const override;
 
 private:
     void clipboardChanged();
