@@ -214,12 +214,13 @@ void PendingRetry::announceExpiry() {
                QStringLiteral("Saved recordings are kept for 7 days."));
     }
     qsizetype fresh = 0;
+    QSet<QString> expiring;
     for (const PendingRecordings::Item& item : m_pending.expiringWithin(expiryNotice)) {
-        if (!m_announced.contains(item.path)) {
-            m_announced.insert(item.path);
-            ++fresh;
-        }
+        expiring.insert(item.path);
+        fresh += m_announced.contains(item.path) ? 0 : 1;
     }
+    // Only what is still waiting stays noted: the rest was transcribed or deleted.
+    m_announced = expiring;
     if (fresh > 0) {
         notify(count(fresh, QStringLiteral("A saved recording will be deleted tomorrow"),
                      QStringLiteral("%1 saved recordings will be deleted tomorrow")),

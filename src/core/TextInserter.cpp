@@ -10,8 +10,6 @@ namespace {
 
 // What clipboard managers look for next to the text to leave it out of their history.
 const QByteArray transientValue = QByteArrayLiteral("secret");
-// How often a restore looks again whether the target has read the text.
-constexpr double readPollInterval = 0.1;
 
 }  // namespace
 
@@ -112,11 +110,11 @@ void TextInserter::restore(Restore& pending) {
     const bool copiedMeanwhile = m_pasteboard.changeCount() != pending.changeCount;
     // A slow target (a remote desktop window, a busy editor) reads after our chord: giving the
     // user's clipboard back before that would paste it instead, a password perhaps.
-    if (!copiedMeanwhile && !m_pasteboard.ownContentsRead() &&
-        m_clock.now() - pending.pastedAt < restoreLimit - readPollInterval / 2) {
+    if (!copiedMeanwhile &&
+        PasteLoan::staysOut(m_pasteboard.ownContentsRead(), pending.pastedAt, m_clock.now())) {
         if (!pending.poll) {
-            pending.poll =
-                m_clock.repeating(readPollInterval, this, [this, p = &pending] { restore(*p); });
+            pending.poll = m_clock.repeating(PasteLoan::pollInterval, this,
+                                             [this, p = &pending] { restore(*p); });
         }
         return;
     }

@@ -7,6 +7,7 @@
 #include <memory>
 
 #include "platform/KeySynthesizer.h"
+#include "platform/PasteLoan.h"
 #include "platform/Pasteboard.h"
 #include "platform/Timer.h"
 
@@ -23,8 +24,8 @@ class TextInserter : public QObject {
 public:
     /// How long the pasted text stays on the clipboard at least before the earlier contents
     /// return; they wait longer for a target that has not read it yet, up to restoreLimit.
-    static constexpr double restoreDelay = 0.6;
-    static constexpr double restoreLimit = 5.0;
+    static constexpr double restoreDelay = PasteLoan::restoreDelay;
+    static constexpr double restoreLimit = PasteLoan::restoreLimit;
 
     TextInserter(Pasteboard& pasteboard, KeySynthesizer& keys, Accessibility& accessibility,
                  Clock& clock, UsageEventsPort& events, QObject* parent = nullptr);

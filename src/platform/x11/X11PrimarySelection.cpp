@@ -9,13 +9,6 @@
 #include "WatchedMimeData.h"
 #include "platform/Clock.h"
 
-namespace {
-
-// How often a loan looks again whether the target has read it.
-constexpr double loanPollInterval = 0.1;
-
-}  // namespace
-
 X11PrimarySelection::X11PrimarySelection(Clock& clock, QObject* parent)
     : QObject(parent), m_clock(clock) {}
 
@@ -54,10 +47,9 @@ void X11PrimarySelection::restore() {
     QClipboard* clipboard = QGuiApplication::clipboard();
     // A slow target reads after our chord: the user's selection back before that would be
     // pasted instead.
-    if (!m_read && clipboard->ownsSelection() &&
-        m_clock.now() - m_lentAt < restoreLimit - loanPollInterval / 2) {
+    if (clipboard->ownsSelection() && PasteLoan::staysOut(m_read, m_lentAt, m_clock.now())) {
         if (!m_poll || !m_poll->isValid()) {
-            m_poll = m_clock.repeating(loanPollInterval, this, [this] { restore(); });
+            m_poll = m_clock.repeating(PasteLoan::pollInterval, this, [this] { restore(); });
         }
         return;
     }

@@ -4,6 +4,7 @@
 #include <QObject>
 #include <memory>
 
+#include "platform/PasteLoan.h"
 #include "platform/Pasteboard.h"
 #include "platform/Timer.h"
 
@@ -17,9 +18,9 @@ class X11PrimarySelection : public QObject {
     Q_OBJECT
 public:
     /// As long as the clipboard keeps a pasted text before it comes back.
-    static constexpr double restoreDelay = 0.6;
+    static constexpr double restoreDelay = PasteLoan::restoreDelay;
     /// The longest a loan nobody reads stays out.
-    static constexpr double restoreLimit = 5.0;
+    static constexpr double restoreLimit = PasteLoan::restoreLimit;
 
     explicit X11PrimarySelection(Clock& clock, QObject* parent = nullptr);
 
