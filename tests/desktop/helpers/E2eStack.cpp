@@ -57,13 +57,14 @@ E2eStack::~E2eStack() {
             }
         }
         writeFile(folder + QStringLiteral("/log/e2e-requests.log"), requests);
-        for (const auto& [name, process] :
-             {std::pair{"e2e-service.log", m_service.get()},
-              std::pair{"e2e-application.log", m_application.get()}}) {
-            if (process) {
-                writeFile(folder + QStringLiteral("/log/") + QLatin1String(name),
-                          process->lines().join(QLatin1Char('\n')).toUtf8());
-            }
+        // Every copy of the application started, in order.
+        const QStringList applicationLines =
+            m_earlierApplicationLines + (m_application ? m_application->lines() : QStringList());
+        writeFile(folder + QStringLiteral("/log/e2e-application.log"),
+                  applicationLines.join(QLatin1Char('\n')).toUtf8());
+        if (m_service) {
+            writeFile(folder + QStringLiteral("/log/e2e-service.log"),
+                      m_service->lines().join(QLatin1Char('\n')).toUtf8());
         }
     }
     stopApplication();
@@ -138,6 +139,7 @@ QString E2eStack::startApplication() {
     const qsizetype settingsBefore = served(QStringLiteral("GET /settings 200"));
     QElapsedTimer started;
     started.start();
+    stopApplication();
     m_application = startLogged(m_programs.application, {});
     if (m_application->waitForLine(QStringLiteral("voxlin.keys: keystroke tap ready"), startBound)
             .isEmpty()) {
@@ -154,6 +156,10 @@ QString E2eStack::startApplication() {
 }
 
 void E2eStack::stopApplication() {
+    if (m_application) {
+        m_earlierApplicationLines += m_application->lines();
+        m_earlierApplicationLines += QStringLiteral("-- stopped --");
+    }
     m_application.reset();
 }
 

@@ -89,6 +89,7 @@ private:
     std::unique_ptr<HelperProcess> m_service;
     std::unique_ptr<RecordingProxy> m_proxy;
     std::unique_ptr<HelperProcess> m_application;
+    QStringList m_earlierApplicationLines;  // of the copies stopped before
     std::unique_ptr<AtspiAccessibility> m_accessibility;
     QString m_publishableKey;
     qint64 m_hotkeysReadyMs = 0;
