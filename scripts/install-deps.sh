@@ -17,7 +17,7 @@ packages=(
   xvfb openbox dbus-daemon dbus-bin at-spi2-core pulseaudio pulseaudio-utils dunst procps
   x11-utils x11-xkb-utils xdotool xterm mousepad xclip
   qt6-multimedia-dev libatspi2.0-dev libglib2.0-dev espeak-ng
-  desktop-file-utils qml6-module-qtqml-workerscript x11-xserver-utils dbus-x11
+  desktop-file-utils qml6-module-qtqml-workerscript x11-xserver-utils dbus-x11 systemd
   fonts-inter qml6-module-qtquick-controls qml6-module-qtquick-templates
   qml6-module-qtquick-layouts qml6-module-qtquick-shapes
   qml6-module-qttest libqt6svg6

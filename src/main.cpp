@@ -28,6 +28,7 @@
 #include "platform/x11/X11DesktopShell.h"
 #include "selection/AccessibilityGuide.h"
 #include "service/AppEvents.h"
+#include "service/LocalServiceStarter.h"
 #include "service/Settings.h"
 #include "service/UserDefaults.h"
 #include "window/MainWindowController.h"
@@ -108,11 +109,29 @@ int run(QApplication& app, Platform platform, DesktopShell& shell, bool exitAfte
             &controller, &AppDelegate::stateChanged, control,
             [control](DictationState state) { control->setState(dictationStateName(state)); });
     }
-    platform.clock.post(&controller, [&] {
+    // On a desktop, where nobody else may start the service this computer is set up for.
+    std::optional<LocalServiceStarter> localService;
+    if (const auto address = application.serviceAddress();
+        control && address && LocalServiceStarter::isLocal(*address)) {
+        localService.emplace(
+            *address, QCoreApplication::applicationDirPath() + QStringLiteral("/voxlin-server"),
+            platform.paths.stateHome() + QStringLiteral("/Voxlin/voxlin-server.log"));
+    }
+    const auto launch = [&] {
         controller.applicationDidFinishLaunching();
         if (exitAfterLaunch) {
             platform.clock.post(&controller, [] { QCoreApplication::quit(); });
         }
+    };
+    platform.clock.post(&controller, [&] {
+        if (!localService) {
+            launch();
+            return;
+        }
+        // The first requests go to the service once it answers.
+        QObject::connect(&*localService, &LocalServiceStarter::settled, &controller, launch,
+                         Qt::SingleShotConnection);
+        localService->start();
     });
     return app.exec();
 }

@@ -8,6 +8,7 @@
 #include "RequestAdmission.h"
 #include "SecretFile.h"
 #include "ServerLog.h"
+#include "SystemdSocket.h"
 #include "WallClock.h"
 #include "api/EngineQueue.h"
 #include "api/ServiceApi.h"
@@ -65,6 +66,11 @@ Server::~Server() {
 }
 
 bool Server::start(QString& message) {
+    // A socket unit decides where the service listens.
+    const std::optional<int> handedOver = SystemdSocket::take();
+    if (handedOver) {
+        m_config.listenAddress = SystemdSocket::address(*handedOver);
+    }
     if (!m_config.testEmailCode.isEmpty() && !m_config.listenAddress.isLoopback()) {
         message = QStringLiteral(
             "A test e-mail code lets anyone sign in as anyone: it is accepted only when the "
@@ -87,7 +93,8 @@ bool Server::start(QString& message) {
         return false;
     }
     m_frontend = new HttpFrontend(httpLimits(), m_clock, m_log, this);
-    if (!m_frontend->listen(m_config.listenAddress, m_config.port, message)) {
+    if (handedOver ? !m_frontend->adopt(*handedOver, message)
+                   : !m_frontend->listen(m_config.listenAddress, m_config.port, message)) {
         return false;
     }
     connect(m_frontend, &HttpFrontend::drained, this, &Server::finishStop);

@@ -2,6 +2,7 @@
 #include <QProcess>
 #include <QRegularExpression>
 #include <QSignalSpy>
+#include <QTcpServer>
 #include <QTcpSocket>
 #include <QTest>
 
@@ -29,6 +30,15 @@ QString writeRecording(QTemporaryDir& dir) {
     return path;
 }
 
+// The status of a request for the settings without a token (401 when served).
+int settingsStatus(const QString& port) {
+    QtHttpTransport transport;
+    HttpRequest request;
+    request.url = QUrl(QStringLiteral("http://127.0.0.1:%1/settings").arg(port));
+    const auto answer = awaitTask(transport.send(request, CancelToken()));
+    return answer ? answer->status : -1;
+}
+
 }  // namespace
 
 class TstServerLifecycle : public QObject {
@@ -39,6 +49,7 @@ private slots:
     void anAnswerForAClientThatLeftIsDropped();
     void anOversizedUploadIsRefusedBeforeItArrives();
     void theExecutableShowsItsOptionsAndStopsOnSigterm();
+    void aSocketUnitStartsItOnTheFirstConnection();
     void refusesToStartUnsafely_data();
     void refusesToStartUnsafely();
     void pathsAreLoggedEscaped();
@@ -148,12 +159,7 @@ void TstServerLifecycle::theExecutableShowsItsOptionsAndStopsOnSigterm() {
         listening.match(QString::fromUtf8(log += server.readAllStandardError())).hasMatch(), 20000);
     const QString port = listening.match(QString::fromUtf8(log)).captured(1);
 
-    QtHttpTransport transport;
-    HttpRequest request;
-    request.url = QUrl(QStringLiteral("http://127.0.0.1:%1/settings").arg(port));
-    const auto answer = awaitTask(transport.send(request, CancelToken()));
-    QVERIFY(answer);
-    QCOMPARE(answer->status, 401);
+    QCOMPARE(settingsStatus(port), 401);
 
     server.terminate();
     QTRY_COMPARE_WITH_TIMEOUT(server.state(), QProcess::NotRunning, 20000);
@@ -162,6 +168,33 @@ void TstServerLifecycle::theExecutableShowsItsOptionsAndStopsOnSigterm() {
     log += server.readAllStandardError();
     QVERIFY(log.contains("GET /settings 401"));
     QVERIFY(log.contains("Stopped."));
+}
+
+void TstServerLifecycle::aSocketUnitStartsItOnTheFirstConnection() {
+    // systemd's own tool listens the way a socket unit does and starts the service on the
+    // first connection, handing it the socket.
+    QTcpServer reserve;
+    QVERIFY(reserve.listen(QHostAddress::LocalHost));
+    const QString port = QString::number(reserve.serverPort());
+    reserve.close();
+    QTemporaryDir dir;
+    QProcess activator;
+    activator.setProcessChannelMode(QProcess::MergedChannels);
+    activator.start(
+        QStringLiteral("systemd-socket-activate"),
+        {"-l", "127.0.0.1:" + port, QStringLiteral(VOXLIN_SERVER_BINARY), "--data-dir", dir.path(),
+         "--log-file", "-", "--transcription-engine", "scripted", "--rewrite-engine", "rules"});
+    QVERIFY2(activator.waitForStarted(10000), "systemd-socket-activate is missing");
+    QByteArray log;
+    QTRY_VERIFY_WITH_TIMEOUT((log += activator.readAll()).contains("Listening on"), 20000);
+
+    QCOMPARE(settingsStatus(port), 401);
+    QTRY_VERIFY_WITH_TIMEOUT((log += activator.readAll()).contains("GET /settings 401"), 20000);
+    // Served on the socket handed over, at its address.
+    QVERIFY2(log.contains("Listening on 127.0.0.1:" + port.toUtf8() + ';'), log.constData());
+
+    activator.terminate();
+    QTRY_COMPARE_WITH_TIMEOUT(activator.state(), QProcess::NotRunning, 20000);
 }
 
 void TstServerLifecycle::refusesToStartUnsafely_data() {

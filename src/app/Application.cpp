@@ -185,3 +185,7 @@ AccessibilityGuide& Application::accessibilityGuide() {
 StatusMenuModel& Application::statusItem() {
     return *m_parts->menu.statusItem();
 }
+
+std::optional<QUrl> Application::serviceAddress() const {
+    return m_parts->backend.baseURL();
+}

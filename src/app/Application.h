@@ -1,6 +1,8 @@
 #pragma once
 
+#include <QUrl>
 #include <memory>
+#include <optional>
 
 #include "platform/Platform.h"
 
@@ -46,6 +48,8 @@ public:
     AccessibilityGuide& accessibilityGuide();
     /// The tray item's model, for the desktop's tray view.
     StatusMenuModel& statusItem();
+    /// The service's address, unless the information file gives none that is usable.
+    std::optional<QUrl> serviceAddress() const;
 
 private:
     struct Parts;

@@ -40,4 +40,14 @@ icon=$(value Icon)
 [ -s "$prefix/share/icons/hicolor/scalable/apps/$icon.svg" ] || fail "no icon $icon.svg"
 # Qt names a window's class after the application name, Voxlin.
 [ "$(value StartupWMClass)" = Voxlin ] || fail "StartupWMClass is not the window class Voxlin"
+# Where systemd runs the session, the service starts on the first connection to the address
+# the information file names, for every user.
+units="$prefix/lib/systemd/user"
+address=$(sed -n 's|^ *"VoxlinBackendURL": *"http://\([^/]*\)/.*|\1|p' "$prefix/share/voxlin/info.json")
+grep -qx "ListenStream=$address" "$units/voxlin-server.socket" ||
+    fail "voxlin-server.socket does not listen on $address"
+grep -q "^ExecStart=$prefix/bin/voxlin-server " "$units/voxlin-server.service" ||
+    fail "voxlin-server.service does not start the installed service"
+[ "$(readlink "$units/sockets.target.wants/voxlin-server.socket")" = ../voxlin-server.socket ] ||
+    fail "voxlin-server.socket is not enabled"
 echo "check-install: ok ($id)"

@@ -58,6 +58,20 @@ bool HttpFrontend::listen(const QHostAddress& address, quint16 port, QString& me
     return true;
 }
 
+bool HttpFrontend::adopt(qintptr descriptor, QString& message) {
+    if (!m_tcp.setSocketDescriptor(descriptor)) {
+        message =
+            QStringLiteral("Cannot serve the socket handed over: %1").arg(m_tcp.errorString());
+        return false;
+    }
+    m_sweep.start(sweepMs);
+    return true;
+}
+
+QHostAddress HttpFrontend::address() const {
+    return m_tcp.serverAddress();
+}
+
 quint16 HttpFrontend::port() const {
     return m_tcp.serverPort();
 }

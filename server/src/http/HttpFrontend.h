@@ -43,6 +43,10 @@ public:
     void setHeadCheck(HeadCheck check) { m_headCheck = std::move(check); }
     /// Starts listening; false and a message when the address cannot be bound.
     bool listen(const QHostAddress& address, quint16 port, QString& message);
+    /// Serves a socket that listens already (handed over by systemd).
+    bool adopt(qintptr descriptor, QString& message);
+    /// The address listened on.
+    QHostAddress address() const;
     /// The port listened on.
     quint16 port() const;
     /// Stops accepting connections and closes idle ones; drained() follows once every
