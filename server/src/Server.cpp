@@ -153,7 +153,8 @@ bool Server::startIdentity(QString& message) {
         m_issuer = url.toString(QUrl::RemovePath | QUrl::RemoveQuery | QUrl::StripTrailingSlash);
         m_clerkKeys = new ClerkKeySource(QUrl(m_issuer), m_log, this);
         m_clerkKeys->start();
-        m_verifier = std::make_unique<TokenVerifier>(*m_clerkKeys, m_issuer, m_clock);
+        m_verifier = std::make_unique<TokenVerifier>(*m_clerkKeys, m_issuer, m_clock,
+                                                     m_config.clerkAuthorizedParties);
         return true;
     }
     const QString keyFile = m_config.identityKeyFile.isEmpty()
