@@ -151,7 +151,7 @@ bool Server::startIdentity(QString& message) {
     if (!m_config.clerkFrontendApi.isEmpty()) {
         const QUrl url(m_config.clerkFrontendApi);
         m_issuer = url.toString(QUrl::RemovePath | QUrl::RemoveQuery | QUrl::StripTrailingSlash);
-        m_clerkKeys = new ClerkKeySource(QUrl(m_issuer), m_log, this);
+        m_clerkKeys = new ClerkKeySource(QUrl(m_issuer), m_clock, m_log, this);
         m_clerkKeys->start();
         m_verifier = std::make_unique<TokenVerifier>(*m_clerkKeys, m_issuer, m_clock,
                                                      m_config.clerkAuthorizedParties);
