@@ -10,6 +10,7 @@
 #include "ServerLog.h"
 #include "WallClock.h"
 #include "api/EngineQueue.h"
+#include "api/HealthCheck.h"
 #include "api/ServiceApi.h"
 #include "http/HttpFrontend.h"
 #include "identity/ClerkKeySource.h"
@@ -234,7 +235,9 @@ int Server::engineLoad() const {
 void Server::dispatch(ApiRequest request, Answer answer) {
     m_workers.start([this, request = std::move(request), answer = std::move(answer)] {
         try {
-            if (m_identity && LocalIdentity::serves(request.path)) {
+            if (HealthCheck::serves(request.path)) {
+                answer(HealthCheck::answer(request, *m_database));
+            } else if (m_identity && LocalIdentity::serves(request.path)) {
                 m_identity->handle(request, answer);
             } else {
                 m_service->handle(request, answer);
