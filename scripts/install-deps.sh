@@ -7,7 +7,7 @@ packages=(
   qt6-base-dev qt6-base-dev-tools qcoro-qt6-dev fonts-material-design-icons-iconfont
   libbenchmark-dev
   qtkeychain-qt6-dev libssl-dev
-  libsodium-dev libqt6sql6-sqlite libqt6sql6-psql
+  libsodium-dev libqt6sql6-sqlite libqt6sql6-psql libsqlite3-dev postgresql
   libpocketsphinx-dev libsphinxbase-dev pocketsphinx-en-us wamerican
   pocketsphinx-testdata flite sox
   libxcb1-dev libxcb-xinput-dev libxcb-xtest0-dev libxcb-xkb-dev libxkbcommon-dev

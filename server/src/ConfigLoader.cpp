@@ -71,6 +71,17 @@ Setter timeout(OpenAiEndpoint EngineConfig::*server) {
     };
 }
 
+// The trimmed, non-empty items of a comma-separated value.
+QStringList commaList(const QString& value) {
+    QStringList items;
+    for (const QString& item : value.split(QLatin1Char(','))) {
+        if (!item.trimmed().isEmpty()) {
+            items << item.trimmed();
+        }
+    }
+    return items;
+}
+
 const QList<Option>& options() {
     static const QList<Option> table{
         {"listen", "address", "Address to listen on (default 127.0.0.1).",
@@ -93,6 +104,13 @@ const QList<Option>& options() {
         {"clerk-frontend-api", "url",
          "Accept the session tokens of this Clerk instance instead of signing users in here.",
          text(&ServerConfig::clerkFrontendApi)},
+        {"clerk-authorized-parties", "origins",
+         "With Clerk, the \"azp\" claims accepted, separated by commas (default: any); a token "
+         "from another application of the instance is refused.",
+         [](ServerConfig& config, const QString& value) {
+             config.clerkAuthorizedParties = commaList(value);
+             return true;
+         }},
         {"identity-key", "file", "PEM file of the key that signs session tokens.",
          text(&ServerConfig::identityKeyFile)},
         {"hash-key", "file", "File of the key that hashes client tokens and e-mail codes.",
@@ -119,8 +137,8 @@ const QList<Option>& options() {
          "none; the header is ignored).",
          [](ServerConfig& config, const QString& value) {
              config.trustedProxies.clear();
-             for (const QString& item : value.split(QLatin1Char(','), Qt::SkipEmptyParts)) {
-                 const QHostAddress address(item.trimmed());
+             for (const QString& item : commaList(value)) {
+                 const QHostAddress address(item);
                  if (address.isNull()) {
                      return false;
                  }

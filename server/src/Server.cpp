@@ -11,6 +11,7 @@
 #include "SystemdSocket.h"
 #include "WallClock.h"
 #include "api/EngineQueue.h"
+#include "api/HealthCheck.h"
 #include "api/ServiceApi.h"
 #include "http/HttpFrontend.h"
 #include "identity/ClerkKeySource.h"
@@ -158,9 +159,10 @@ bool Server::startIdentity(QString& message) {
     if (!m_config.clerkFrontendApi.isEmpty()) {
         const QUrl url(m_config.clerkFrontendApi);
         m_issuer = url.toString(QUrl::RemovePath | QUrl::RemoveQuery | QUrl::StripTrailingSlash);
-        m_clerkKeys = new ClerkKeySource(QUrl(m_issuer), m_log, this);
+        m_clerkKeys = new ClerkKeySource(QUrl(m_issuer), m_clock, m_log, this);
         m_clerkKeys->start();
-        m_verifier = std::make_unique<TokenVerifier>(*m_clerkKeys, m_issuer, m_clock);
+        m_verifier = std::make_unique<TokenVerifier>(*m_clerkKeys, m_issuer, m_clock,
+                                                     m_config.clerkAuthorizedParties);
         return true;
     }
     const QString keyFile = m_config.identityKeyFile.isEmpty()
@@ -240,7 +242,9 @@ int Server::engineLoad() const {
 void Server::dispatch(ApiRequest request, Answer answer) {
     m_workers.start([this, request = std::move(request), answer = std::move(answer)] {
         try {
-            if (m_identity && LocalIdentity::serves(request.path)) {
+            if (HealthCheck::serves(request.path)) {
+                answer(HealthCheck::answer(request, *m_database));
+            } else if (m_identity && LocalIdentity::serves(request.path)) {
                 m_identity->handle(request, answer);
             } else {
                 m_service->handle(request, answer);

@@ -2,6 +2,7 @@
 
 #include <QHostAddress>
 #include <QString>
+#include <QStringList>
 
 #include "EngineConfig.h"
 #include "RecordingLimit.h"
@@ -26,6 +27,9 @@ struct ServerConfig {
     /// Address of a Clerk instance's Frontend API ("https://clerk.example.com"); empty: the
     /// service's own local identity signs users in.
     QString clerkFrontendApi;
+    /// With Clerk: the "azp" claims accepted (the origins of the instance's own applications);
+    /// a token naming another party is refused. Empty: any party, and tokens without one.
+    QStringList clerkAuthorizedParties;
     /// PEM file of the local identity's RSA key; empty: generated in dataDir.
     QString identityKeyFile;
     /// File of the key that hashes client tokens and e-mail codes; empty: generated in dataDir.

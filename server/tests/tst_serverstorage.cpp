@@ -1,16 +1,25 @@
 // What the service keeps: across a restart, under concurrent saves, within its bounds.
+#include <QDir>
 #include <QFileInfo>
 #include <QJsonArray>
+#include <QSqlDriver>
 #include <QSqlQuery>
+#include <QTemporaryDir>
 #include <QTest>
+#include <QUrl>
 
 #include "AppSide.h"
 #include "ServerFixture.h"
+#include "api/HealthCheck.h"
 #include "auth/TaskWait.h"
 #include "storage/Database.h"
 #include "storage/EventStore.h"
 #include "storage/Migrations.h"
 #include "storage/SettingsStore.h"
+#include "storage/SqlTransaction.h"
+#include "storage/StorageFailure.h"
+
+#include <sqlite3.h>
 
 namespace {
 
@@ -28,6 +37,40 @@ QJsonArray eventsNumbered(int from, int count) {
     return events;
 }
 
+// Leaves this thread's connection open but failing every statement, as one to a database
+// server that restarted does: PostgreSQL ends its server process, SQLite interrupts it.
+void breakConnection(Database& database, const QString& url) {
+    QSqlDatabase db = database.connection();
+    if (database.dialect() == Database::Dialect::sqlite) {
+        sqlite3_progress_handler(
+            *static_cast<sqlite3* const*>(db.driver()->handle().data()), 1, [](void*) { return 1; },
+            nullptr);
+        return;
+    }
+    QSqlQuery pid = database.exec(QStringLiteral("SELECT pg_backend_pid()"));
+    QVERIFY(pid.next());
+    const QUrl parsed(url);
+    {
+        QSqlDatabase other = QSqlDatabase::addDatabase(QStringLiteral("QPSQL"), "terminator");
+        other.setHostName(parsed.host());
+        other.setPort(parsed.port(5432));
+        other.setUserName(parsed.userName());
+        other.setPassword(parsed.password());
+        other.setDatabaseName(parsed.path().mid(1));
+        QVERIFY(other.open());
+        QSqlQuery terminate(other);
+        terminate.prepare(QStringLiteral("SELECT pg_terminate_backend(?)"));
+        terminate.addBindValue(pid.value(0));
+        QVERIFY(terminate.exec());
+    }
+    QSqlDatabase::removeDatabase(QStringLiteral("terminator"));
+}
+
+int settingsRows(Database& database) {
+    QSqlQuery query = database.exec(QStringLiteral("SELECT COUNT(*) FROM settings"));
+    return query.next() ? query.value(0).toInt() : -1;
+}
+
 }  // namespace
 
 class TstServerStorage : public QObject {
@@ -38,6 +81,8 @@ private slots:
     void concurrentSavesOfDifferentFieldsAllLand();
     void eventsAreBoundedPerUser();
     void aSqliteDatabaseIsPrivate();
+    void aBrokenConnectionIsOpenedAnew();
+    void healthzTellsWhetherStorageAnswers();
 };
 
 void TstServerStorage::everythingSurvivesARestart() {
@@ -161,6 +206,69 @@ void TstServerStorage::aSqliteDatabaseIsPrivate() {
         QVERIFY2(QFileInfo::exists(path + suffix), qPrintable(path + suffix));
         QCOMPARE(QFile::permissions(path + suffix) & others, QFileDevice::Permissions());
     }
+}
+
+void TstServerStorage::aBrokenConnectionIsOpenedAnew() {
+    ServerFixture service;
+    Database& database = *service.server().database();
+    const QString url = service.config.databaseUrl;
+    const QString insert =
+        QStringLiteral("INSERT INTO settings (user_id, updated_at) VALUES (?, 0)");
+
+    // A read, and a transaction whose start fails, run again on a new connection.
+    breakConnection(database, url);
+    QCOMPARE(settingsRows(database), 0);
+    breakConnection(database, url);
+    {
+        SqlTransaction transaction(database);
+        database.exec(insert, {QStringLiteral("user_1")});
+        transaction.commit();
+    }
+    QCOMPARE(settingsRows(database), 1);
+
+    // A write on its own might have been applied: it fails, and the next statement gets a
+    // new connection.
+    breakConnection(database, url);
+    QVERIFY_THROWS_EXCEPTION(StorageFailure, database.exec(insert, {QStringLiteral("user_2")}));
+    QCOMPARE(settingsRows(database), 1);
+
+    // Inside a transaction nothing is run again: what came before is lost with it.
+    {
+        SqlTransaction transaction(database);
+        database.exec(insert, {QStringLiteral("user_3")});
+        breakConnection(database, url);
+        QVERIFY_THROWS_EXCEPTION(StorageFailure, database.exec(insert, {QStringLiteral("user_4")}));
+    }
+    QCOMPARE(settingsRows(database), 1);
+
+    // Through the service: no request is refused for a connection broken earlier.
+    AppSide app(service.server().publishableKey(), service.baseUrl());
+    QVERIFY(app.enrol(email, password));
+    QCOMPARE(app.send("GET", "/settings").status, 200);
+}
+
+void TstServerStorage::healthzTellsWhetherStorageAnswers() {
+    ServerFixture service;
+    AppSide app(service.server().publishableKey(), service.baseUrl());
+    const HttpResponse healthy = app.send("GET", "/healthz", {}, false);
+    QCOMPARE(healthy.status, 200);
+    QCOMPARE(healthy.body, QByteArray(R"({"storage":"ok"})"));
+    QCOMPARE(app.send("POST", "/healthz", "{}", false).status, 405);
+
+    // A database that cannot be reached, on a connection broken first: 503, naming nothing.
+    QTemporaryDir elsewhere;
+    QString message;
+    const auto lost =
+        Database::open(QStringLiteral("sqlite://") + elsewhere.filePath("gone/db"), {}, message);
+    QVERIFY2(lost, qPrintable(message));
+    breakConnection(*lost, {});
+    QVERIFY(QDir(elsewhere.filePath("gone")).removeRecursively());
+    ApiRequest request;
+    request.method = "GET";
+    request.path = QStringLiteral("/healthz");
+    const ApiResponse answer = HealthCheck::answer(request, *lost);
+    QCOMPARE(answer.status, 503);
+    QCOMPARE(answer.body, QByteArray(R"({"storage":"unavailable"})"));
 }
 
 QTEST_GUILESS_MAIN(TstServerStorage)

@@ -1,4 +1,5 @@
 // The session tokens the service accepts: RS256 from the issuer's keys, within their times.
+#include <QFile>
 #include <QJsonDocument>
 #include <QTest>
 
@@ -34,6 +35,8 @@ private slots:
     void initTestCase();
     void verifies_data();
     void verifies();
+    void checksTheAuthorisedParty_data();
+    void checksTheAuthorisedParty();
     void refusalsReachTheClientAs401();
     void theTokenIsCheckedWhenTheHeadArrives();
     void acceptsTheTokensOfAConfiguredClerkInstance();
@@ -135,6 +138,44 @@ void TstServerTokens::verifies() {
     QCOMPARE(result.refusal, expected);
 }
 
+void TstServerTokens::checksTheAuthorisedParty_data() {
+    QTest::addColumn<QStringList>("parties");
+    QTest::addColumn<QJsonValue>("azp");
+    QTest::addColumn<bool>("accepted");
+
+    const QStringList ours{"https://app.example", "https://web.example"};
+    QTest::newRow("a listed party") << ours << QJsonValue("https://web.example") << true;
+    QTest::newRow("another party") << ours << QJsonValue("https://evil.example") << false;
+    QTest::newRow("a listed party's prefix")
+        << ours << QJsonValue("https://app.example.evil") << false;
+    QTest::newRow("not a text") << ours << QJsonValue(1) << false;
+    QTest::newRow("an empty party") << ours << QJsonValue("") << false;
+    QTest::newRow("no party in the token") << ours << QJsonValue(QJsonValue::Undefined) << true;
+    QTest::newRow("no list: any party")
+        << QStringList() << QJsonValue("https://evil.example") << true;
+}
+
+void TstServerTokens::checksTheAuthorisedParty() {
+    QFETCH(QStringList, parties);
+    QFETCH(QJsonValue, azp);
+    QFETCH(bool, accepted);
+    TestClock clock;
+    LocalKeySource keys(m_key);
+    TokenVerifier verifier(keys, issuer, clock, parties);
+
+    QJsonObject claims{
+        {"sub", "user_1"}, {"iss", issuer}, {"exp", double(clock.nowSeconds() + 60)}};
+    if (!azp.isUndefined()) {
+        claims.insert("azp", azp);
+    }
+    const TokenVerifier::Outcome result = verifier.verify(
+        "Bearer " + token({{"alg", "RS256"}, {"kid", m_key->keyId()}}, claims, *m_key));
+    QCOMPARE(bool(result.token), accepted);
+    if (!accepted) {
+        QCOMPARE(result.refusal, TokenVerifier::Refusal::invalid);
+    }
+}
+
 void TstServerTokens::refusalsReachTheClientAs401() {
     ServerFixture service;
     AppSide app(service.server().publishableKey(), service.baseUrl());
@@ -185,8 +226,10 @@ void TstServerTokens::acceptsTheTokensOfAConfiguredClerkInstance() {
     AppSide app(clerk.server().publishableKey(), clerk.baseUrl());
     QVERIFY(app.enrol(QStringLiteral("ada@example.com"), QStringLiteral("correct horse")));
     const QString clerkToken = app.sessionToken();
-    ServerFixture service(
-        [&](ServerConfig& config) { config.clerkFrontendApi = clerk.server().issuer(); });
+    ServerFixture service([&](ServerConfig& config) {
+        config.clerkFrontendApi = clerk.server().issuer();
+        config.clerkAuthorizedParties = {QStringLiteral("https://app.example")};
+    });
     QVERIFY(service.server().publishableKey().isEmpty());
     AppSide client(QString(), service.baseUrl());
 
@@ -204,6 +247,25 @@ void TstServerTokens::acceptsTheTokensOfAConfiguredClerkInstance() {
     const HttpResponse refused =
         client.send("GET", "/settings", {}, false, {{"Authorization", "Bearer " + forged}});
     QCOMPARE(refused.status, 401);
+
+    // Tokens of the instance's own key, for this application and for another one.
+    QFile pem(clerk.config.dataDir + QStringLiteral("/identity-key.pem"));
+    QVERIFY(pem.open(QIODevice::ReadOnly));
+    const auto clerkKey = RsaKey::fromPrivatePem(pem.readAll());
+    QVERIFY(clerkKey);
+    for (const auto& [party, status] :
+         {std::pair{"https://app.example", 200}, std::pair{"https://other-app.example", 401}}) {
+        const QByteArray issued =
+            token({{"alg", "RS256"}, {"kid", clerkKey->keyId()}, {"typ", "JWT"}},
+                  {{"sub", "user_1"},
+                   {"iss", clerk.server().issuer()},
+                   {"azp", party},
+                   {"exp", double(now + 60)}},
+                  *clerkKey);
+        QCOMPARE(client.send("GET", "/settings", {}, false, {{"Authorization", "Bearer " + issued}})
+                     .status,
+                 status);
+    }
     // Its own FAPI paths are not served in this mode.
     QCOMPARE(client.send("GET", "/.well-known/jwks.json", {}, false).status, 404);
 }

@@ -9,52 +9,63 @@
 #include <QThread>
 
 #include "ServerLog.h"
+#include "WallClock.h"
 #include "identity/RsaKey.h"
 
 namespace {
 
 constexpr qint64 freshMs = 5 * 60 * 1000;
-constexpr qint64 retryMs = 10 * 1000;
+constexpr qint64 unknownKeyRetryMs = 10 * 1000;
+constexpr qint64 firstBackOffMs = 5 * 1000;
+constexpr qint64 maxBackOffMs = 60 * 1000;
 constexpr int waitMs = 5000;
 constexpr qint64 maxBytes = 256 * 1024;
 
 }  // namespace
 
-ClerkKeySource::ClerkKeySource(const QUrl& frontendApi, ServerLog& log, QObject* parent)
-    : QObject(parent), m_log(log) {
+ClerkKeySource::ClerkKeySource(const QUrl& frontendApi, const WallClock& clock, ServerLog& log,
+                               QObject* parent)
+    : QObject(parent), m_clock(clock), m_log(log) {
     m_url = frontendApi;
     m_url.setPath(QStringLiteral("/.well-known/jwks.json"));
-    m_clock.start();
 }
 
 void ClerkKeySource::start() {
     QMutexLocker lock(&m_mutex);
-    m_fetching = true;
-    m_lastAttempt = m_clock.elapsed();
-    lock.unlock();
-    fetch();
+    beginFetch(m_clock.nowMs());
 }
 
 std::shared_ptr<const RsaKey> ClerkKeySource::key(const QString& kid) {
     QMutexLocker lock(&m_mutex);
-    const qint64 now = m_clock.elapsed();
+    const qint64 now = m_clock.nowMs();
     const bool fresh = m_fetchedAt >= 0 && now - m_fetchedAt < freshMs;
     auto found = m_keys.value(kid);
-    if (found && fresh) {
+    if ((found && fresh) || now < m_retryAt) {
         return found;
     }
-    if (!m_fetching && (!fresh || m_lastAttempt < 0 || now - m_lastAttempt >= retryMs)) {
-        m_fetching = true;
-        m_lastAttempt = now;
-        QMetaObject::invokeMethod(this, &ClerkKeySource::fetch, Qt::QueuedConnection);
+    if (!m_fetching && (!fresh || m_lastAttempt < 0 || now - m_lastAttempt >= unknownKeyRetryMs)) {
+        beginFetch(now);
     }
-    if (QThread::currentThread() != thread()) {
-        const QDeadlineTimer deadline(waitMs);
-        while (m_fetching && !deadline.hasExpired()) {
-            m_fetched.wait(&m_mutex, deadline);
-        }
+    // A slow endpoint holds up only the tokens it could change the answer for.
+    if (found || QThread::currentThread() == thread()) {
+        return found;
+    }
+    const QDeadlineTimer deadline(waitMs);
+    while (m_fetching && !deadline.hasExpired()) {
+        m_fetched.wait(&m_mutex, deadline);
     }
     return m_keys.value(kid);
+}
+
+bool ClerkKeySource::fetching() {
+    QMutexLocker lock(&m_mutex);
+    return m_fetching;
+}
+
+void ClerkKeySource::beginFetch(qint64 now) {
+    m_fetching = true;
+    m_lastAttempt = now;
+    QMetaObject::invokeMethod(this, &ClerkKeySource::fetch, Qt::QueuedConnection);
 }
 
 void ClerkKeySource::fetch() {
@@ -103,10 +114,19 @@ void ClerkKeySource::fetch() {
 
 void ClerkKeySource::finish(QHash<QString, std::shared_ptr<const RsaKey>> keys, bool ok) {
     QMutexLocker lock(&m_mutex);
+    const qint64 now = m_clock.nowMs();
     if (ok) {
         m_keys = std::move(keys);
-        m_fetchedAt = m_clock.elapsed();
+        m_fetchedAt = now;
+        m_failures = 0;
+        m_retryAt = 0;
+    } else {
+        // 5 s, 10 s, 20 s, 40 s, then a minute.
+        m_failures = qMin(m_failures + 1, 5);
+        m_retryAt = now + qMin(firstBackOffMs << (m_failures - 1), maxBackOffMs);
     }
     m_fetching = false;
     m_fetched.wakeAll();
+    lock.unlock();
+    emit fetched(ok);
 }

@@ -17,8 +17,12 @@ TokenVerifier::Outcome refuse(TokenVerifier::Refusal refusal) {
 
 }  // namespace
 
-TokenVerifier::TokenVerifier(KeySource& keys, QString issuer, const WallClock& clock)
-    : m_keys(keys), m_issuer(std::move(issuer)), m_clock(clock) {}
+TokenVerifier::TokenVerifier(KeySource& keys, QString issuer, const WallClock& clock,
+                             QStringList authorizedParties)
+    : m_keys(keys),
+      m_issuer(std::move(issuer)),
+      m_clock(clock),
+      m_authorizedParties(std::move(authorizedParties)) {}
 
 TokenVerifier::Outcome TokenVerifier::verify(const QByteArray& authorization) const {
     const QByteArray value = authorization.trimmed();
@@ -44,6 +48,13 @@ TokenVerifier::Outcome TokenVerifier::verify(const QByteArray& authorization) co
     const QJsonValue sub = claims.value(QStringLiteral("sub"));
     if (!exp.isDouble() || (!nbf.isUndefined() && !nbf.isDouble()) || !sub.isString() ||
         sub.toString().isEmpty() || claims.value(QStringLiteral("iss")).toString() != m_issuer) {
+        return refuse(Refusal::invalid);
+    }
+    // A token the instance issued to another of its applications speaks for the same user,
+    // but not to this service.
+    const QJsonValue azp = claims.value(QStringLiteral("azp"));
+    if (!m_authorizedParties.isEmpty() && !azp.isUndefined() &&
+        !m_authorizedParties.contains(azp.toString())) {
         return refuse(Refusal::invalid);
     }
     const double now = double(m_clock.nowMs()) / 1000;

@@ -2,6 +2,7 @@
 
 #include <QByteArray>
 #include <QString>
+#include <QStringList>
 #include <optional>
 
 #include "identity/VerifiedToken.h"
@@ -11,7 +12,8 @@ class WallClock;
 
 // Checks the bearer session token of a request: an RS256 JWT signed by one of the issuer's
 // keys (the signature before any claim), from that issuer, within its expiry and not-before
-// times give or take 5 seconds, for a subject.
+// times give or take 5 seconds, for a subject; and, when authorised parties are given, whose
+// "azp" claim (when present) is one of them.
 class TokenVerifier {
 public:
     /// Why a token was refused; the text of each is written for the user.
@@ -22,7 +24,8 @@ public:
         Refusal refusal = Refusal::invalid;
     };
 
-    TokenVerifier(KeySource& keys, QString issuer, const WallClock& clock);
+    TokenVerifier(KeySource& keys, QString issuer, const WallClock& clock,
+                  QStringList authorizedParties = {});
 
     /// The token of an "Authorization: Bearer <jwt>" header value.
     Outcome verify(const QByteArray& authorization) const;
@@ -33,4 +36,5 @@ private:
     KeySource& m_keys;
     QString m_issuer;
     const WallClock& m_clock;
+    QStringList m_authorizedParties;
 };

@@ -22,6 +22,7 @@ QAtomicInt instances;
 // The connections this thread opened; removed when the thread ends.
 struct ThreadConnections {
     QStringList names;
+    QStringList inTransaction;
     ~ThreadConnections() {
         for (const QString& name : names) {
             QSqlDatabase::removeDatabase(name);
@@ -29,6 +30,11 @@ struct ThreadConnections {
     }
 };
 thread_local ThreadConnections threadConnections;
+
+// Statements that change nothing, so that running one again cannot repeat a change.
+bool isRepeatable(const QString& sql) {
+    return sql.startsWith(QLatin1String("SELECT ")) || sql.startsWith(QLatin1String("BEGIN"));
+}
 
 const QStringList postgresOptions{"sslmode", "sslrootcert",     "sslcert",
                                   "sslkey",  "connect_timeout", "application_name"};
@@ -112,8 +118,7 @@ std::unique_ptr<Database> Database::open(const QString& url, const QString& defa
 
 Database::~Database() {
     // Worker threads have ended by now; only this thread's connection is left.
-    const QString name =
-        m_prefix + QString::number(reinterpret_cast<quintptr>(QThread::currentThreadId()));
+    const QString name = connectionName();
     if (QSqlDatabase::contains(name)) {
         QSqlDatabase::database(name, false).close();
         QSqlDatabase::removeDatabase(name);
@@ -121,9 +126,12 @@ Database::~Database() {
     }
 }
 
+QString Database::connectionName() const {
+    return m_prefix + QString::number(reinterpret_cast<quintptr>(QThread::currentThreadId()));
+}
+
 QSqlDatabase Database::connection() {
-    const QString name =
-        m_prefix + QString::number(reinterpret_cast<quintptr>(QThread::currentThreadId()));
+    const QString name = connectionName();
     if (QSqlDatabase::contains(name)) {
         QSqlDatabase db = QSqlDatabase::database(name, false);
         if (!db.isOpen() && db.open()) {
@@ -164,27 +172,72 @@ bool Database::configure(QSqlDatabase& db) const {
 
 QSqlQuery Database::exec(const QString& sql, const QVariantList& values) {
     QSqlDatabase db = connection();
+    std::string error;
+    if (auto query = run(db, sql, values, error)) {
+        return std::move(*query);
+    }
+    if (threadConnections.inTransaction.contains(db.connectionName())) {
+        throw StorageFailure(error);
+    }
+    // A connection the server dropped still looks open: only a trivial query tells.
+    if (db.isOpen() && QSqlQuery(db).exec(QStringLiteral("SELECT 1"))) {
+        throw StorageFailure(error);
+    }
+    db.close();
+    db = connection();
+    if (!isRepeatable(sql)) {
+        // It may have been applied before the connection broke.
+        throw StorageFailure(error);
+    }
+    if (auto query = run(db, sql, values, error)) {
+        return std::move(*query);
+    }
+    throw StorageFailure(error);
+}
+
+std::optional<QSqlQuery> Database::run(QSqlDatabase& db, const QString& sql,
+                                       const QVariantList& values, std::string& error) const {
     if (!db.isOpen()) {
-        throw StorageFailure("no database connection: " + db.lastError().text().toStdString());
+        error = "no database connection: " + db.lastError().text().toStdString();
+        return std::nullopt;
     }
     QSqlQuery query(db);
     if (values.isEmpty()) {
         // Schema and transaction statements: PostgreSQL cannot prepare them, and they take
         // no values.
         if (!query.exec(sql)) {
-            throw StorageFailure("a statement failed: " + query.lastError().text().toStdString());
+            error = "a statement failed: " + query.lastError().text().toStdString();
+            return std::nullopt;
         }
         return query;
     }
     if (!query.prepare(sql)) {
-        throw StorageFailure("cannot prepare a statement: " +
-                             query.lastError().text().toStdString());
+        error = "cannot prepare a statement: " + query.lastError().text().toStdString();
+        return std::nullopt;
     }
     for (const QVariant& value : values) {
         query.addBindValue(value);
     }
     if (!query.exec()) {
-        throw StorageFailure("a statement failed: " + query.lastError().text().toStdString());
+        error = "a statement failed: " + query.lastError().text().toStdString();
+        return std::nullopt;
     }
     return query;
+}
+
+bool Database::reachable() {
+    try {
+        QSqlQuery query = exec(QStringLiteral("SELECT 1"));
+        return query.next() && query.value(0).toInt() == 1;
+    } catch (const StorageFailure&) {
+        return false;
+    }
+}
+
+void Database::setInTransaction(bool inside) {
+    const QString name = connectionName();
+    threadConnections.inTransaction.removeAll(name);
+    if (inside) {
+        threadConnections.inTransaction << name;
+    }
 }

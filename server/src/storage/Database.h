@@ -5,10 +5,14 @@
 #include <QString>
 #include <QVariantList>
 #include <memory>
+#include <optional>
+#include <string>
 
 // The service's database: SQLite by default, PostgreSQL through a connection URL. Each thread
 // gets a connection of its own, opened on first use and closed when the thread ends. Every
-// statement is prepared and its values bound.
+// statement is prepared and its values bound. A connection found broken after a failed
+// statement (the server restarted) is opened anew; the statement is run again on it only when
+// that cannot repeat a change: outside a transaction, a read or the start of a transaction.
 class Database {
 public:
     enum class Dialect { sqlite, postgres };
@@ -30,10 +34,19 @@ public:
     /// Runs one statement with its values bound in order (a statement without values is run
     /// as it stands); throws StorageFailure when it fails.
     QSqlQuery exec(const QString& sql, const QVariantList& values = {});
+    /// Whether a trivial query succeeds (on a new connection when this thread's was broken).
+    bool reachable();
+    /// Marks this thread's connection as inside a transaction or not (SqlTransaction's): a
+    /// statement that fails there is never run again, as what came before it is lost.
+    void setInTransaction(bool inside);
 
 private:
     Database() = default;
     bool configure(QSqlDatabase& db) const;
+    QString connectionName() const;
+    /// Runs the statement once; the error's text when it fails.
+    std::optional<QSqlQuery> run(QSqlDatabase& db, const QString& sql, const QVariantList& values,
+                                 std::string& error) const;
 
     Dialect m_dialect = Dialect::sqlite;
     QString m_prefix;

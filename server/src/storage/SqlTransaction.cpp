@@ -7,6 +7,7 @@ SqlTransaction::SqlTransaction(Database& database) : m_database(database) {
     m_database.exec(m_database.dialect() == Database::Dialect::sqlite
                         ? QStringLiteral("BEGIN IMMEDIATE")
                         : QStringLiteral("BEGIN"));
+    m_database.setInTransaction(true);
     m_open = true;
 }
 
@@ -14,6 +15,9 @@ SqlTransaction::~SqlTransaction() {
     if (!m_open) {
         return;
     }
+    // Outside the transaction's mark, a rollback that fails on a broken connection has the
+    // connection opened anew for the next request.
+    m_database.setInTransaction(false);
     try {
         m_database.exec(QStringLiteral("ROLLBACK"));
     } catch (const StorageFailure&) {
@@ -23,5 +27,6 @@ SqlTransaction::~SqlTransaction() {
 
 void SqlTransaction::commit() {
     m_database.exec(QStringLiteral("COMMIT"));
+    m_database.setInTransaction(false);
     m_open = false;
 }
