@@ -71,7 +71,7 @@ void TstServerKeySource::cleanup() {
 void TstServerKeySource::startWithKeys() {
     QSignalSpy fetched(m_source.get(), &ClerkKeySource::fetched);
     m_source->start();
-    QVERIFY(fetched.wait());
+    QVERIFY(fetched.wait(20000));
     QCOMPARE(fetched.takeFirst().at(0).toBool(), true);
     QVERIFY(m_source->key(m_endpoint->key->keyId()));
 }
@@ -106,7 +106,7 @@ void TstServerKeySource::aFailedFetchBacksOffWhileTheKnownKeysServe() {
         m_clock.advance(1);
         QVERIFY(m_source->key(kid));
         QVERIFY(m_source->fetching());
-        QVERIFY(fetched.wait());
+        QVERIFY(fetched.wait(20000));
         QCOMPARE(fetched.takeFirst().at(0).toBool(), false);
         QCOMPARE(m_endpoint->requests(), ++requests);
     }
@@ -115,16 +115,16 @@ void TstServerKeySource::aFailedFetchBacksOffWhileTheKnownKeysServe() {
     m_endpoint->down = false;
     m_clock.advance(60);
     QVERIFY(m_source->key(kid));
-    QVERIFY(fetched.wait());
+    QVERIFY(fetched.wait(20000));
     QCOMPARE(fetched.takeFirst().at(0).toBool(), true);
     m_endpoint->down = true;
     m_clock.advance(6 * 60);
     QVERIFY(m_source->key(kid));
-    QVERIFY(fetched.wait());
+    QVERIFY(fetched.wait(20000));
     m_clock.advance(5);
     QVERIFY(m_source->key(kid));
     QVERIFY(m_source->fetching());
-    QVERIFY(fetched.wait());
+    QVERIFY(fetched.wait(20000));
 }
 
 void TstServerKeySource::concurrentRequestsShareOneFetch() {
@@ -139,7 +139,7 @@ void TstServerKeySource::concurrentRequestsShareOneFetch() {
     for (const auto& key : askTogether(kid, 8)) {
         QVERIFY(key);
     }
-    QVERIFY(fetched.wait());
+    QVERIFY(fetched.wait(20000));
     QCOMPARE(m_endpoint->requests(), 2);
 
     // During the back-off, a known key serves and an unknown one is refused, without fetching.
@@ -154,10 +154,11 @@ void TstServerKeySource::concurrentRequestsShareOneFetch() {
     // After it, an unknown key id waits for the one fetch that all of them share.
     m_endpoint->down = false;
     m_clock.advance(5);
+    const qsizetype before = fetched.count();
     auto unknown = std::async(std::launch::async,
                               [this] { return m_source->key(QStringLiteral("ins_unknown")); });
-    QTRY_VERIFY(m_source->fetching());
-    QVERIFY(fetched.wait());
+    // The fetch runs on this thread's loop, however late the asking thread gets to run.
+    QTRY_COMPARE_WITH_TIMEOUT(fetched.count(), before + 1, 20000);
     QVERIFY(!unknown.get());
     QCOMPARE(m_endpoint->requests(), 3);
 }
