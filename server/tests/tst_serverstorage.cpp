@@ -2,6 +2,7 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QJsonArray>
+#include <QProcess>
 #include <QSqlDriver>
 #include <QSqlQuery>
 #include <QTemporaryDir>
@@ -83,6 +84,7 @@ private slots:
     void aSqliteDatabaseIsPrivate();
     void aBrokenConnectionIsOpenedAnew();
     void healthzTellsWhetherStorageAnswers();
+    void aDatabaseRestartLosesNothingAcknowledged();
 };
 
 void TstServerStorage::everythingSurvivesARestart() {
@@ -226,11 +228,18 @@ void TstServerStorage::aBrokenConnectionIsOpenedAnew() {
     }
     QCOMPARE(settingsRows(database), 1);
 
-    // A write on its own might have been applied: it fails, and the next statement gets a
-    // new connection.
+    // A change on its own runs in a transaction of its own on PostgreSQL, whose start runs
+    // again. Where it cannot (SQLite never drops a connection, but the test breaks it), it
+    // might have been applied: it fails, and the next statement gets a new connection.
     breakConnection(database, url);
-    QVERIFY_THROWS_EXCEPTION(StorageFailure, database.exec(insert, {QStringLiteral("user_2")}));
-    QCOMPARE(settingsRows(database), 1);
+    const bool postgres = database.dialect() == Database::Dialect::postgres;
+    if (postgres) {
+        database.exec(insert, {QStringLiteral("user_2")});
+    } else {
+        QVERIFY_THROWS_EXCEPTION(StorageFailure, database.exec(insert, {QStringLiteral("user_2")}));
+    }
+    const int kept = postgres ? 2 : 1;
+    QCOMPARE(settingsRows(database), kept);
 
     // Inside a transaction nothing is run again: what came before is lost with it.
     {
@@ -239,7 +248,7 @@ void TstServerStorage::aBrokenConnectionIsOpenedAnew() {
         breakConnection(database, url);
         QVERIFY_THROWS_EXCEPTION(StorageFailure, database.exec(insert, {QStringLiteral("user_4")}));
     }
-    QCOMPARE(settingsRows(database), 1);
+    QCOMPARE(settingsRows(database), kept);
 
     // Through the service: no request is refused for a connection broken earlier.
     AppSide app(service.server().publishableKey(), service.baseUrl());
@@ -269,6 +278,42 @@ void TstServerStorage::healthzTellsWhetherStorageAnswers() {
     const ApiResponse answer = HealthCheck::answer(request, *lost);
     QCOMPARE(answer.status, 503);
     QCOMPARE(answer.body, QByteArray(R"({"storage":"unavailable"})"));
+}
+
+void TstServerStorage::aDatabaseRestartLosesNothingAcknowledged() {
+    const QString restart = qEnvironmentVariable("VOXLIN_TEST_POSTGRES_RESTART");
+    if (restart.isEmpty()) {
+        QSKIP("needs a PostgreSQL server that the test may restart (tests/with-postgres.sh)");
+    }
+    ServerFixture service;
+    AppSide app(service.server().publishableKey(), service.baseUrl());
+    QVERIFY(app.enrol(email, password));
+    SettingsSynced saved;
+    saved.vocabulary = QStringList{QStringLiteral("before")};
+    QVERIFY(awaitTask(app.backend->save(saved)));
+    QVERIFY(awaitTask(app.backend->report(eventsNumbered(0, 2))));
+    // Every request thread holds a connection that the restart breaks.
+    for (int i = 0; i < 8; ++i) {
+        QCOMPARE(app.send("GET", "/settings").status, 200);
+    }
+
+    QProcess restarting;
+    restarting.start(restart, {});
+    QVERIFY(restarting.waitForFinished(60000));
+    QCOMPARE(restarting.exitCode(), 0);
+
+    // The first requests after it are answered, reads and changes alike.
+    const HttpResponse read = app.send("GET", "/settings");
+    QCOMPARE(read.status, 200);
+    QCOMPARE(*SettingsSynced::fromJson(read.body), saved);
+    saved.vocabulary = QStringList{QStringLiteral("after")};
+    for (int i = 0; i < 8; ++i) {
+        QVERIFY(awaitTask(app.backend->save(saved)));
+    }
+    QVERIFY(awaitTask(app.backend->report(eventsNumbered(2, 2))));
+    EventStore events(*service.server().database(), service.clock, 100);
+    QCOMPARE(events.count(app.auth.currentUser()->id), 4);
+    QCOMPARE(*SettingsSynced::fromJson(app.send("GET", "/settings").body), saved);
 }
 
 QTEST_GUILESS_MAIN(TstServerStorage)

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Runs a test with a PostgreSQL server of its own: a fresh cluster in a temporary folder,
 # listening on a free loopback port with a password made up here, named to the test by
-# VOXLIN_TEST_POSTGRES. The server is stopped by its pid afterwards, whatever the test did.
+# VOXLIN_TEST_POSTGRES (and a command that restarts it by VOXLIN_TEST_POSTGRES_RESTART). The
+# server is stopped by its pid afterwards, whatever the test did.
 # PostgreSQL refuses to run as root: there it runs as the user voxlin-postgres.
 #
 #   with-postgres.sh TEST [ARGUMENTS...]
@@ -21,6 +22,10 @@ if [ "$(id -u)" = 0 ]; then
 fi
 pid=""
 finish() {
+  # After a restart the server has a new pid, which it keeps in its pid file.
+  if [ -s "$dir/data/postmaster.pid" ]; then
+    pid=$(head -n 1 "$dir/data/postmaster.pid")
+  fi
   if [ -n "$pid" ]; then
     kill -INT "$pid" 2>/dev/null || true # a fast shutdown
     for _ in $(seq 100); do kill -0 "$pid" 2>/dev/null || break; sleep 0.1; done
@@ -56,6 +61,16 @@ done
 [ -n "$pid" ] || { cat "$dir/server.log" >&2; echo "with-postgres: no server" >&2; exit 1; }
 
 export VOXLIN_TEST_POSTGRES="postgresql://voxlin:$password@127.0.0.1:$port/postgres"
+# What a test runs to restart the server (a fast shutdown, then up again on the same port).
+{
+  echo '#!/bin/sh'
+  printf 'exec'
+  printf ' %q' "${as_owner[@]}" "$bin/pg_ctl" restart -D "$dir/data" -m fast -w -s \
+    -l "$dir/restarted.log"
+  echo
+} >"$dir/restart"
+chmod 755 "$dir/restart"
+export VOXLIN_TEST_POSTGRES_RESTART="$dir/restart"
 status=0
 "$@" || status=$?
 exit "$status"

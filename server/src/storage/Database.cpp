@@ -36,6 +36,11 @@ bool isRepeatable(const QString& sql) {
     return sql.startsWith(QLatin1String("SELECT ")) || sql.startsWith(QLatin1String("BEGIN"));
 }
 
+bool isChange(const QString& sql) {
+    return sql.startsWith(QLatin1String("INSERT ")) || sql.startsWith(QLatin1String("UPDATE ")) ||
+           sql.startsWith(QLatin1String("DELETE "));
+}
+
 const QStringList postgresOptions{"sslmode", "sslrootcert",     "sslcert",
                                   "sslkey",  "connect_timeout", "application_name"};
 
@@ -171,6 +176,28 @@ bool Database::configure(QSqlDatabase& db) const {
 }
 
 QSqlQuery Database::exec(const QString& sql, const QVariantList& values) {
+    if (m_dialect == Dialect::postgres && isChange(sql) &&
+        !threadConnections.inTransaction.contains(connectionName())) {
+        // A change on its own runs in a transaction of its own: a connection dropped by a
+        // server restart then fails at the transaction's start, which runs again on a new
+        // connection, instead of at the change, which cannot be known not to have happened.
+        exec(QStringLiteral("BEGIN"));
+        setInTransaction(true);
+        try {
+            QSqlQuery query = exec(sql, values);
+            exec(QStringLiteral("COMMIT"));
+            setInTransaction(false);
+            return query;
+        } catch (const StorageFailure&) {
+            setInTransaction(false);
+            try {
+                exec(QStringLiteral("ROLLBACK"));
+            } catch (const StorageFailure&) {
+                // The connection is gone; so is the transaction.
+            }
+            throw;
+        }
+    }
     QSqlDatabase db = connection();
     std::string error;
     if (auto query = run(db, sql, values, error)) {
