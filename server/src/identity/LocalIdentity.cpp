@@ -45,9 +45,10 @@ LocalIdentity::LocalIdentity(const ServerConfig& config, Database& database,
       m_users(database),
       m_clients(database),
       m_attempts(database),
-      m_creations(config.signInCreationsPer10s, 10000),
-      m_accountCreations(config.signInCreationsPer10s, 10000),
-      m_codeAttempts(config.codeAttemptsPer10s, 10000) {}
+      m_creations(database, QStringLiteral("sign-in-address"), config.signInCreationsPer10s, 10000),
+      m_accountCreations(database, QStringLiteral("sign-in-account"), config.signInCreationsPer10s,
+                         10000),
+      m_codeAttempts(database, QStringLiteral("code-address"), config.codeAttemptsPer10s, 10000) {}
 
 bool LocalIdentity::serves(const QString& path) {
     return path.startsWith(QLatin1String("/v1/")) || path == jwksPath;
@@ -64,7 +65,11 @@ std::optional<QString> LocalIdentity::emailOf(const QString& userId) {
 }
 
 void LocalIdentity::purge() {
-    m_attempts.purge(m_clock.nowMs());
+    const qint64 now = m_clock.nowMs();
+    m_attempts.purge(now);
+    for (RateLimiter* limiter : {&m_creations, &m_accountCreations, &m_codeAttempts}) {
+        limiter->purge(now);
+    }
 }
 
 QString LocalIdentity::mint(const QString& userId, const QString& sessionId) const {

@@ -1,25 +1,26 @@
 #pragma once
 
-#include <QHash>
-#include <QList>
-#include <QMutex>
 #include <QString>
 
-// At most `limit` events per key within a sliding window. Thread-safe.
+class Database;
+
+// At most `limit` events per key within a sliding window, counted in the database, so that
+// every service process on one database counts the same events. Thread-safe; opens a
+// transaction of its own, so it is called outside one.
 class RateLimiter {
 public:
-    RateLimiter(int limit, qint64 windowMs);
+    /// bucket: what the events are (one table holds them all).
+    RateLimiter(Database& database, QString bucket, int limit, qint64 windowMs);
 
     /// Counts an event for the key when it is allowed and answers 0; otherwise answers the
-    /// whole seconds until the next one is allowed.
+    /// whole seconds until the next one is allowed. Throws StorageFailure.
     int acquire(const QString& key, qint64 nowMs);
+    /// Forgets the events that no window reaches any more.
+    void purge(qint64 nowMs);
 
 private:
-    void sweep(qint64 nowMs);
-
+    Database& m_database;
+    const QString m_bucket;
     const int m_limit;
     const qint64 m_windowMs;
-    QMutex m_mutex;
-    QHash<QString, QList<qint64>> m_events;
-    int m_calls = 0;
 };

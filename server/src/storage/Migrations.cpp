@@ -50,6 +50,12 @@ const QList<QStringList>& versions() {
             "CREATE TABLE code_attempts (account TEXT PRIMARY KEY, attempts INTEGER NOT NULL, "
             "since BIGINT NOT NULL)",
         },
+        // 4: rate-limited events (sign-ins started, codes tried), across service processes.
+        {
+            "CREATE TABLE rate_events (bucket TEXT NOT NULL, key TEXT NOT NULL, "
+            "at BIGINT NOT NULL)",
+            "CREATE INDEX rate_events_by_key ON rate_events (bucket, key, at)",
+        },
     };
     return list;
 }
