@@ -123,7 +123,10 @@ Page {
                 Layout.topMargin: Theme.spacingS
                 onClicked: page.model.signOut()
             }
+            // The keyboard starts on the choice that loses nothing.
             SecondaryButton {
+                objectName: "cancelSignOut"
+                focus: true
                 text: "Cancel"
                 fullWidth: true
                 Layout.fillWidth: true

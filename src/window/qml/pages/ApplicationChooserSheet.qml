@@ -45,6 +45,8 @@ Popup {
             TextInput {
                 id: filter
                 objectName: "chooserFilter"
+                activeFocusOnTab: true
+                Accessible.name: "Search"
                 anchors.fill: parent
                 anchors.leftMargin: Theme.spacingL
                 anchors.rightMargin: Theme.spacingL
@@ -82,6 +84,18 @@ Popup {
                 model: sheet.chooser ? sheet.chooser.applications : []
                 boundsBehavior: Flickable.StopAtBounds
                 ScrollBar.vertical: ScrollBar {}
+                // One stop in the Tab order: the arrows move between applications, Space or
+                // Return picks the current one.
+                activeFocusOnTab: true
+                Accessible.role: Accessible.List
+                Accessible.name: "Applications"
+                Keys.onSpacePressed: toggleCurrent()
+                Keys.onReturnPressed: toggleCurrent()
+                Keys.onEnterPressed: toggleCurrent()
+                function toggleCurrent() {
+                    if (currentItem)
+                        sheet.chooser.toggle(currentItem.modelData.id)
+                }
                 delegate: Rectangle {
                     id: entry
                     required property var modelData
@@ -95,7 +109,14 @@ Popup {
                     Accessible.name: modelData.name
                     Accessible.checkable: true
                     Accessible.checked: picked
+                    Accessible.onToggleAction: sheet.chooser.toggle(modelData.id)
+                    Accessible.onPressAction: sheet.chooser.toggle(modelData.id)
 
+                    FocusRing {
+                        shown: entry.ListView.isCurrentItem && list.activeFocus
+                        inside: true
+                        cornerRadius: Theme.radiusSmall
+                    }
                     MouseArea {
                         anchors.fill: parent
                         onClicked: sheet.chooser.toggle(entry.modelData.id)
