@@ -10,8 +10,6 @@ Rectangle {
     property Item target: parent
     property real cornerRadius: 0
     property bool inside: false
-    // For an item that stands for its focused parent, like a list's current row.
-    property bool shown: target !== null && target.activeFocus
     readonly property real offset: inside ? -Theme.focusRingGap
                                           : Theme.focusRingGap + Theme.focusRingWidth
 
@@ -21,5 +19,5 @@ Rectangle {
     color: "transparent"
     border.width: Theme.focusRingWidth
     border.color: Theme.focusRing
-    visible: shown
+    visible: target !== null && target.activeFocus
 }

@@ -37,8 +37,9 @@ Item {
         if (count < 2)
             return
         const next = group.itemAt((index + delta + count) % count) as RadioOption
-        next.chosen()
+        // The focus moves first: the option it leaves stops being a Tab stop.
         next.forceActiveFocus(Qt.TabFocusReason)
+        next.chosen()
     }
 
     FocusRing {
