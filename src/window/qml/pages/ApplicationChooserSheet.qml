@@ -82,8 +82,8 @@ Sheet {
                 Keys.onReturnPressed: toggleCurrent()
                 Keys.onEnterPressed: toggleCurrent()
                 function toggleCurrent() {
-                    if (currentItem)
-                        sheet.chooser.toggle(currentItem.modelData.id)
+                    if (currentIndex >= 0 && currentIndex < count)
+                        sheet.chooser.toggle(sheet.chooser.applications[currentIndex].id)
                 }
                 delegate: Rectangle {
                     id: entry
