@@ -8,6 +8,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include "AccessibleWalk.h"
 #include "EndlessAnimations.h"
 #include "FakeAuthSession.h"
 #include "FakeSettingsService.h"
@@ -19,12 +20,15 @@
 #include "service/AccountPort.h"
 #include "service/AccountStore.h"
 #include "service/Backend.h"
+#include "service/Settings.h"
 #include "service/SettingsSyncPort.h"
+#include "service/UserDefaults.h"
 #include "window/MainWindowController.h"
 #include "window/QmlTypes.h"
 #include "window/models/MainNavigation.h"
 #include "window/models/MainWindowModel.h"
 #include "window/models/Profile.h"
+#include "window/pages/WritingPageModel.h"
 
 namespace {
 
@@ -102,6 +106,15 @@ private:
     std::unique_ptr<QQuickView> m_view;
     int m_signInScreens = 0;
 
+    // A page with its model, for the tests that go past the sidebar.
+    struct WritingPage {
+        QTemporaryDir dir;
+        UserDefaults defaults{dir.path()};
+        Settings settings{defaults};
+        WritingPageModel model{settings};
+    };
+    std::unique_ptr<WritingPage> m_writing;
+
     bool open(QObject* flow = nullptr) {
         m_gate = std::make_unique<MainWindowModel>(*m_auth, *m_navigation, m_account, m_sync);
         connect(m_gate.get(), &MainWindowModel::signInScreenShown, this,
@@ -109,14 +122,20 @@ private:
         m_view = std::make_unique<QQuickView>();
         m_view->setColor(Qt::white);
         m_view->setResizeMode(QQuickView::SizeRootObjectToView);
-        m_view->setInitialProperties({
+        QVariantMap properties{
             {QStringLiteral("navigation"), QVariant::fromValue(m_navigation.get())},
             {QStringLiteral("gate"), QVariant::fromValue(m_gate.get())},
             {QStringLiteral("profile"), QVariant::fromValue(m_profile.get())},
             {QStringLiteral("signIn"), QVariant::fromValue(flow ? flow : m_flow.get())},
             {QStringLiteral("account"), QVariant::fromValue(m_store.get())},
             {QStringLiteral("drifting"), false},
-        });
+        };
+        if (m_writing) {
+            properties.insert(
+                QStringLiteral("pages"),
+                QVariantMap{{QStringLiteral("writing"), QVariant::fromValue(&m_writing->model)}});
+        }
+        m_view->setInitialProperties(properties);
         m_view->setSource(
             QUrl(QStringLiteral("qrc:/qt-project.org/imports/Voxlin/Ui/shell/MainView.qml")));
         for (const QQmlError& error : m_view->errors()) {
@@ -250,6 +269,7 @@ private slots:
 
     void cleanup() {
         m_view.reset();
+        m_writing.reset();
         m_gate.reset();
         m_flow.reset();
         m_navigation.reset();
@@ -609,6 +629,74 @@ private slots:
 
     // Closed, the window and its views go; shown again, they come back with the section and
     // the frame kept.
+    void everyControlIsNamed_data() {
+        QTest::addColumn<int>("mode");
+        QTest::addColumn<int>("step");
+        using M = SignInFlow::Mode;
+        using S = SignInFlow::Step;
+        // Signed in when the mode is negative.
+        QTest::newRow("signed in") << -1 << 0;
+        QTest::newRow("code") << int(M::EmailCode) << int(S::Code);
+    }
+
+    void everyControlIsNamed() {
+        QFETCH(int, mode);
+        QFETCH(int, step);
+        if (mode < 0) {
+            m_writing = std::make_unique<WritingPage>();
+            m_navigation->jump(MainSection::writing);
+        } else {
+            m_auth->setUser(std::nullopt);
+            m_flow->set(SignInFlow::Mode(mode), SignInFlow::Step(step));
+        }
+        QVERIFY(open());
+        settle(150);
+        const QStringList faults = AccessibleWalk::unnamedControls(*m_view);
+        QVERIFY2(faults.isEmpty(), qPrintable(faults.join(QLatin1Char('\n'))));
+    }
+
+    void tabGoesDownTheSidebarThenThroughThePage() {
+        m_writing = std::make_unique<WritingPage>();
+        m_navigation->jump(MainSection::writing);
+        QVERIFY(open());
+        settle(150);
+        const QStringList sidebar{"Home",       "Dictation",       "Vocabulary",
+                                  "AI writing", "Apps & websites", "Ada Lovelace"};
+        const QStringList page{"Clean up my writing", "Standard", "Hold", "Polish selected text"};
+        QCOMPARE(AccessibleWalk::tabOrder(*m_view, 11), sidebar + page + QStringList{"Home"});
+        QTest::keyClick(m_view.get(), Qt::Key_Backtab);
+        QCOMPARE(AccessibleWalk::focusName(*m_view), page.last());
+    }
+
+    void sidebarAnswersTheKeys_data() {
+        QTest::addColumn<QString>("entry");
+        QTest::addColumn<int>("key");
+        QTest::addColumn<QString>("section");
+        QTest::newRow("Return on an entry")
+            << "sidebarButton-dictation" << int(Qt::Key_Return) << "dictation";
+        QTest::newRow("Space on an entry")
+            << "sidebarButton-exceptions" << int(Qt::Key_Space) << "exceptions";
+        QTest::newRow("Space on the account chip")
+            << "accountChip" << int(Qt::Key_Space) << "account";
+        QTest::newRow("Return on the account chip")
+            << "accountChip" << int(Qt::Key_Return) << "account";
+    }
+
+    void sidebarAnswersTheKeys() {
+        QFETCH(QString, entry);
+        QFETCH(int, key);
+        QFETCH(QString, section);
+        QVERIFY(open());
+        settle(150);
+        // The entry's element holds the control.
+        QQuickItem* control = find(entry)->nextItemInFocusChain();
+        control->forceActiveFocus(Qt::TabFocusReason);
+        QTest::keyClick(m_view.get(), Qt::Key(key));
+        settle(60);
+        QCOMPARE(m_navigation->property("section").toString(), section);
+        QVERIFY(control->hasActiveFocus());
+    }
+
     void closingReleasesTheViews() {
         QTemporaryDir folder;
         MainWindowController controller(m_desktop->clock, folder.path());

@@ -20,6 +20,8 @@ Item {
     Accessible.onToggleAction: toggled(!checked)
     Accessible.onPressAction: toggled(!checked)
     Keys.onSpacePressed: toggled(!checked)
+    Keys.onReturnPressed: toggled(!checked)
+    Keys.onEnterPressed: toggled(!checked)
 
     component Move: SpringMotion { response: 0.3; dampingFraction: 0.68 }
 
@@ -49,6 +51,7 @@ Item {
             color: Theme.surface
         }
     }
+    FocusRing { cornerRadius: height / 2 }
     MouseArea {
         anchors.fill: parent
         cursorShape: Qt.PointingHandCursor

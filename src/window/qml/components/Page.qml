@@ -19,6 +19,24 @@ Item {
 
     onAccessoryChanged: if (accessory) accessory.parent = accessorySlot
 
+    // The control the keyboard moves to scrolls into view, with a little room around it.
+    readonly property Item focusedItem: Window.activeFocusItem
+    onFocusedItemChanged: reveal(focusedItem)
+    function reveal(item) {
+        let inside = false
+        for (let p = item; p && !inside; p = p.parent)
+            inside = p === column
+        if (!inside)
+            return
+        const area = item.mapToItem(column, 0, 0, item.width, item.height)
+        const top = column.y + area.y - Theme.spacingXXL
+        const bottom = column.y + area.y + area.height + Theme.spacingXXL
+        if (top < flick.contentY)
+            flick.contentY = Math.max(0, top)
+        else if (bottom > flick.contentY + flick.height)
+            flick.contentY = Math.min(flick.contentHeight - flick.height, bottom - flick.height)
+    }
+
     Flickable {
         id: flick
         anchors.fill: parent

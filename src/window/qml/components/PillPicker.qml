@@ -2,7 +2,7 @@ import QtQuick
 import Voxlin.Ui
 
 // A segmented choice of capsules; a white capsule glides to the selected option. The owner
-// keeps `selection` and sets it from `selected`.
+// keeps `selection` and sets it from `selected`. From the keyboard it is a radio group.
 Item {
     id: picker
     // [{value, label}, …]
@@ -58,18 +58,20 @@ Item {
         Repeater {
             id: buttons
             model: picker.options
-            Item {
+            RadioOption {
                 id: option
                 required property var modelData
-                readonly property bool isSelected: modelData.value === picker.selection
+                group: buttons
+                isSelected: modelData.value === picker.selection
+                // Without a selection the first option stands for the group.
+                tabStop: isSelected || (index === 0 && picker.selectedItem === null)
+                name: modelData.label
+                focusRadius: height / 2
                 implicitWidth: label.implicitWidth + 24
                 implicitHeight: label.implicitHeight + 10
                 width: implicitWidth
                 height: implicitHeight
-                Accessible.role: Accessible.RadioButton
-                Accessible.name: modelData.label
-                Accessible.checked: isSelected
-                Accessible.onPressAction: option.choose()
+                onChosen: choose()
 
                 function choose() {
                     if (!isSelected) {

@@ -19,6 +19,7 @@ Item {
     Accessible.onPressAction: if (enabled) clicked()
     Keys.onSpacePressed: clicked()
     Keys.onReturnPressed: clicked()
+    Keys.onEnterPressed: clicked()
 
     scale: pressed ? 0.97 : 1
     Behavior on scale { SpringMotion { response: 0.15; dampingFraction: 0.85 } }
@@ -64,6 +65,7 @@ Item {
         horizontalAlignment: Text.AlignHCenter
         Behavior on color { ColorAnimation { duration: 150; easing.type: Easing.OutQuad } }
     }
+    FocusRing { cornerRadius: height / 2 }
     MouseArea {
         id: mouse
         anchors.fill: parent

@@ -8,6 +8,8 @@ Item {
     property string text
     property bool fullWidth: false
     property bool destructive: false
+    // What assistive technology says; the text unless the text alone is ambiguous.
+    property string accessibleName: text
     readonly property bool pressed: mouse.pressed
     readonly property bool hovering: mouse.containsMouse
     signal clicked()
@@ -18,10 +20,11 @@ Item {
     opacity: enabled ? 1 : 0.45
     activeFocusOnTab: true
     Accessible.role: Accessible.Button
-    Accessible.name: text
+    Accessible.name: accessibleName
     Accessible.onPressAction: if (enabled) clicked()
     Keys.onSpacePressed: clicked()
     Keys.onReturnPressed: clicked()
+    Keys.onEnterPressed: clicked()
 
     scale: pressed ? 0.97 : 1
     Behavior on scale { SpringMotion { response: 0.15; dampingFraction: 0.85 } }
@@ -55,6 +58,7 @@ Item {
         border.width: 1
         border.color: Theme.outline
     }
+    FocusRing { cornerRadius: height / 2 }
     MouseArea {
         id: mouse
         anchors.fill: parent

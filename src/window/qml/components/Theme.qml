@@ -61,6 +61,12 @@ QtObject {
     // Shadows start from black; each one sets its own strength.
     readonly property color shadow: "black"
 
+    // The ring around the control that has the keyboard focus (FocusRing): the accent,
+    // a little translucent, clear of the control's edge by the gap.
+    readonly property color focusRing: Qt.rgba(0.47, 0.24, 0.91, 0.75)
+    readonly property real focusRingWidth: 2
+    readonly property real focusRingGap: 2
+
     // The two lights drifting over the brand panel's gradient.
     readonly property color driftWarm: Qt.rgba(1.0, 0.62, 0.45, 1)
     readonly property color driftCool: Qt.rgba(0.42, 0.2, 0.95, 1)

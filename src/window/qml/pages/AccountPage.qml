@@ -80,19 +80,14 @@ Page {
         }
     }
 
-    Popup {
+    Sheet {
         id: confirm
         objectName: "signOutDialog"
-        parent: Overlay.overlay
-        anchors.centerIn: parent
         width: 300
-        modal: true
-        focus: true
         padding: 20
         visible: page.model.confirmSignOut
         closePolicy: Popup.CloseOnEscape | Popup.CloseOnPressOutside
         onClosed: page.model.cancelSignOut()
-        background: Rectangle { radius: Theme.radiusCard; color: Theme.surface; border.color: Theme.line }
 
         contentItem: ColumnLayout {
             spacing: Theme.spacingL
@@ -123,7 +118,10 @@ Page {
                 Layout.topMargin: Theme.spacingS
                 onClicked: page.model.signOut()
             }
+            // The keyboard starts on the choice that loses nothing.
             SecondaryButton {
+                objectName: "cancelSignOut"
+                focus: true
                 text: "Cancel"
                 fullWidth: true
                 Layout.fillWidth: true

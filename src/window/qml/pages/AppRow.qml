@@ -63,6 +63,7 @@ Item {
         SecondaryButton {
             objectName: "remove-" + row.app.id
             text: "Remove"
+            accessibleName: "Remove " + row.app.name
             onClicked: row.remove()
         }
     }

@@ -4,27 +4,16 @@ import QtQuick.Layouts
 import Voxlin.Ui
 
 // The chooser of installed applications, as a sheet over the window; several at once.
-Popup {
+Sheet {
     id: sheet
     // An ApplicationChooser.
     property var chooser
 
-    parent: Overlay.overlay
-    anchors.centerIn: parent
     width: Math.min(460, parent ? parent.width - 40 : 460)
     height: Math.min(520, parent ? parent.height - 40 : 520)
-    modal: true
-    focus: true
     padding: 18
     visible: chooser ? chooser.open : false
-    closePolicy: Popup.CloseOnEscape
     onClosed: if (chooser && chooser.open) chooser.cancel()
-
-    background: Rectangle {
-        radius: Theme.radiusCard
-        color: Theme.surface
-        border.color: Theme.line
-    }
 
     contentItem: ColumnLayout {
         spacing: Theme.spacingXL
@@ -45,6 +34,8 @@ Popup {
             TextInput {
                 id: filter
                 objectName: "chooserFilter"
+                activeFocusOnTab: true
+                Accessible.name: "Search"
                 anchors.fill: parent
                 anchors.leftMargin: Theme.spacingL
                 anchors.rightMargin: Theme.spacingL
@@ -82,6 +73,18 @@ Popup {
                 model: sheet.chooser ? sheet.chooser.applications : []
                 boundsBehavior: Flickable.StopAtBounds
                 ScrollBar.vertical: ScrollBar {}
+                // One stop in the Tab order, at the current application: the arrows move
+                // between applications, Space or Return picks the current one.
+                activeFocusOnTab: true
+                Accessible.role: Accessible.List
+                Accessible.name: "Applications"
+                Keys.onSpacePressed: toggleCurrent()
+                Keys.onReturnPressed: toggleCurrent()
+                Keys.onEnterPressed: toggleCurrent()
+                function toggleCurrent() {
+                    if (currentIndex >= 0 && currentIndex < count)
+                        sheet.chooser.toggle(sheet.chooser.applications[currentIndex].id)
+                }
                 delegate: Rectangle {
                     id: entry
                     required property var modelData
@@ -95,7 +98,10 @@ Popup {
                     Accessible.name: modelData.name
                     Accessible.checkable: true
                     Accessible.checked: picked
+                    Accessible.onToggleAction: sheet.chooser.toggle(modelData.id)
+                    Accessible.onPressAction: sheet.chooser.toggle(modelData.id)
 
+                    FocusRing { inside: true; cornerRadius: Theme.radiusSmall }
                     MouseArea {
                         anchors.fill: parent
                         onClicked: sheet.chooser.toggle(entry.modelData.id)

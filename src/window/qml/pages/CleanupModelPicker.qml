@@ -22,21 +22,22 @@ ColumnLayout {
     readonly property string normalised: selection === "extended" ? "extended" : "standard"
 
     Repeater {
+        id: rows
         model: picker.options
-        delegate: Item {
+        delegate: RadioOption {
             id: row
             required property var modelData
-            readonly property bool isSelected: modelData.value === picker.normalised
+            group: rows
+            isSelected: modelData.value === picker.normalised
+            name: [modelData.label, modelData.note, modelData.badge].filter(t => t !== "").join(". ")
+            focusRadius: Theme.radiusSmall
+            focusInside: true
+            onChosen: picker.selected(modelData.value)
             objectName: "option-" + modelData.value
             Layout.fillWidth: true
             implicitHeight: content.implicitHeight + 24
 
-            Accessible.role: Accessible.RadioButton
-            Accessible.name: [modelData.label, modelData.note, modelData.badge].filter(t => t !== "").join(". ")
             Accessible.description: modelData.hint
-            Accessible.checkable: true
-            Accessible.checked: isSelected
-            Accessible.onPressAction: picker.selected(modelData.value)
 
             MouseArea {
                 id: mouse

@@ -55,6 +55,7 @@ Page {
             Slider {
                 id: slider
                 objectName: "delaySlider"
+                Accessible.name: "Start listening after"
                 Layout.fillWidth: true
                 palette.dark: Theme.accent
                 palette.highlight: Theme.accent
@@ -80,6 +81,7 @@ Page {
             ComboBox {
                 id: language
                 objectName: "languagePicker"
+                Accessible.name: "Spoken language"
                 model: page.model ? page.model.languageOptions : []
                 textRole: "label"
                 valueRole: "value"
@@ -87,6 +89,32 @@ Page {
                 font.family: Theme.fontFamily
                 font.pixelSize: Theme.fontBody
                 onActivated: index => page.model.languageCode = valueAt(index)
+                // The arrows step over the separator, which the stock keys would land on.
+                Keys.onUpPressed: step(-1)
+                Keys.onDownPressed: step(1)
+                function isSeparator(index) {
+                    const option = page.model ? page.model.languageOptions[index] : undefined
+                    return option !== undefined && option.separator === true
+                }
+                function step(delta) {
+                    const from = popup.visible ? highlightedIndex : currentIndex
+                    let to = from + delta
+                    while (to >= 0 && to < count && isSeparator(to))
+                        to += delta
+                    if (to < 0 || to >= count)
+                        return
+                    if (!popup.visible) {
+                        activated(to)
+                        return
+                    }
+                    // The highlight moves one option at a time.
+                    for (let at = from; at !== to; at += delta) {
+                        if (delta > 0)
+                            incrementCurrentIndex()
+                        else
+                            decrementCurrentIndex()
+                    }
+                }
                 Binding on currentIndex {
                     value: language.count, language.indexOfValue(page.model ? page.model.languageCode : "")
                 }

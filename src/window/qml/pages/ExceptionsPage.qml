@@ -37,11 +37,17 @@ Page {
             }
         }
         Item {
+            objectName: "addAppRow"
             Layout.fillWidth: true
             implicitHeight: addApp.implicitHeight + 22
+            activeFocusOnTab: true
             Accessible.role: Accessible.Button
             Accessible.name: "Add an app…"
             Accessible.onPressAction: page.model.addApps()
+            Keys.onSpacePressed: page.model.addApps()
+            Keys.onReturnPressed: page.model.addApps()
+            Keys.onEnterPressed: page.model.addApps()
+            FocusRing { inside: true; cornerRadius: Theme.radiusSmall }
             RowLayout {
                 id: addApp
                 objectName: "addApp"
@@ -92,6 +98,7 @@ Page {
                         SecondaryButton {
                             objectName: "remove-" + modelData
                             text: "Remove"
+                            accessibleName: "Remove " + modelData
                             onClicked: page.model.removeSite(modelData)
                         }
                     }
@@ -112,6 +119,8 @@ Page {
                 TextInput {
                     id: field
                     objectName: "siteField"
+                    activeFocusOnTab: true
+                    Accessible.name: "Add a website, like " + page.model.exampleDomain
                     Layout.fillWidth: true
                     font.family: Theme.fontFamily
                     font.pixelSize: Theme.fontBody

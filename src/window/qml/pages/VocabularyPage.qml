@@ -94,6 +94,7 @@ Page {
                     objectName: "entryField"
                     Layout.fillWidth: true
                     placeholderText: "Add a word or phrase, like a name or product"
+                    Accessible.name: placeholderText
                     placeholderTextColor: Theme.tertiary
                     font.family: Theme.fontFamily
                     font.pixelSize: Theme.fontCallout

@@ -42,9 +42,16 @@ Item {
             width: 15
             height: 15
             anchors.verticalCenter: parent.verticalCenter
+            activeFocusOnTab: true
             Accessible.role: Accessible.Button
-            Accessible.name: "Remove"
+            Accessible.name: "Remove " + chip.text
             Accessible.onPressAction: chip.remove()
+            Keys.onSpacePressed: chip.remove()
+            Keys.onReturnPressed: chip.remove()
+            Keys.onEnterPressed: chip.remove()
+            Keys.onDeletePressed: chip.remove()
+            Keys.onBackPressed: chip.remove()
+            FocusRing { cornerRadius: width / 2 }
             Rectangle {
                 anchors.fill: parent
                 radius: width / 2

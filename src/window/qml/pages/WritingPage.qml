@@ -23,6 +23,7 @@ Page {
             subtitle: "Removes filler words, fixes punctuation and applies your corrections as you go."
             BrandSwitch {
                 objectName: "cleanupSwitch"
+                label: "Clean up my writing"
                 checked: page.model.cleanupEnabled
                 onToggled: checked => page.model.cleanupEnabled = checked
             }
@@ -113,6 +114,7 @@ Page {
                 Keycap { symbol: page.model.controlKey; anchors.verticalCenter: parent.verticalCenter }
                 BrandSwitch {
                     objectName: "polishSwitch"
+                    label: "Polish selected text"
                     anchors.verticalCenter: parent.verticalCenter
                     checked: page.model.polishSelection
                     onToggled: checked => page.model.polishSelection = checked

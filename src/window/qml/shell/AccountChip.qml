@@ -15,8 +15,14 @@ Item {
     implicitWidth: 220
     implicitHeight: Math.max(avatar.height, texts.implicitHeight) + 14
 
+    activeFocusOnTab: true
     Accessible.role: Accessible.Button
     Accessible.name: displayName
+    Accessible.description: "Account"
+    Accessible.onPressAction: chip.clicked()
+    Keys.onSpacePressed: chip.clicked()
+    Keys.onReturnPressed: chip.clicked()
+    Keys.onEnterPressed: chip.clicked()
 
     SidebarHighlight {
         anchors.fill: parent
@@ -76,6 +82,8 @@ Item {
         weight: Font.Bold
         color: Theme.tertiary
     }
+
+    FocusRing { cornerRadius: Theme.radiusLarge }
 
     MouseArea {
         id: mouse

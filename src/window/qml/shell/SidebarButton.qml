@@ -14,9 +14,13 @@ Item {
     implicitWidth: row.implicitWidth + 20
     implicitHeight: 32
 
+    activeFocusOnTab: true
     Accessible.role: Accessible.Button
     Accessible.name: title
     Accessible.onPressAction: button.clicked()
+    Keys.onSpacePressed: button.clicked()
+    Keys.onReturnPressed: button.clicked()
+    Keys.onEnterPressed: button.clicked()
 
     SidebarHighlight {
         anchors.fill: parent
@@ -53,6 +57,8 @@ Item {
             opacity: button.selected ? 1 : 0.85
         }
     }
+
+    FocusRing { cornerRadius: Theme.radiusLarge }
 
     MouseArea {
         id: mouse

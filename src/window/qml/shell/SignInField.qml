@@ -28,6 +28,7 @@ Column {
         width: entry.width
         height: 36
         enabled: !entry.busy
+        Accessible.name: entry.label
         leftPadding: Theme.spacingXL
         rightPadding: Theme.spacingXL
         font.family: Theme.fontFamily

@@ -14,8 +14,15 @@ Text {
     opacity: busy ? 0.45 : 1
     font.underline: mouse.containsMouse
 
+    activeFocusOnTab: !busy
     Accessible.role: Accessible.Button
     Accessible.name: text
+    Accessible.onPressAction: if (!busy) clicked()
+    Keys.onSpacePressed: if (!busy) clicked()
+    Keys.onReturnPressed: if (!busy) clicked()
+    Keys.onEnterPressed: if (!busy) clicked()
+
+    FocusRing { cornerRadius: Theme.radiusSmall }
 
     MouseArea {
         id: mouse
