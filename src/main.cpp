@@ -36,6 +36,8 @@
 #include "window/QuickOverlayWindow.h"
 #include "window/TrayIcon.h"
 #include "window/models/Motion.h"
+#include "window/models/StatusMenuModel.h"
+#include "window/models/WindowMenu.h"
 
 namespace {
 
@@ -78,6 +80,10 @@ int run(QApplication& app, Platform platform, DesktopShell& shell, bool exitAfte
                      &AppEvents::setSignInScreenShown);
     XdgInstalledApplications installedApplications;
     mainWindow.setPages(application.createPages(installedApplications));
+    WindowMenu windowMenu(
+        application.mainMenu(), *application.statusItem().menu(),
+        platform.bundle.value(QStringLiteral("CFBundleShortVersionString")).toString());
+    mainWindow.setMenu(&windowMenu);
     application.setMainWindow(mainWindow);
     if (guideCard && guideCoach) {
         AccessibilityGuide& guide = application.accessibilityGuide();
@@ -91,6 +97,10 @@ int run(QApplication& app, Platform platform, DesktopShell& shell, bool exitAfte
     std::optional<TrayIcon> tray;
     if (withTray) {
         tray.emplace(application.statusItem(), shell);
+        // Without a tray, the window's menu carries the tray's commands.
+        QObject::connect(&*tray, &TrayIcon::waitingForHostChanged, &windowMenu,
+                         [&windowMenu](bool waiting) { windowMenu.setTrayShown(!waiting); });
+        windowMenu.setTrayShown(true);
         tray->show();
     }
     AppDelegate& controller = application.controller();

@@ -186,6 +186,10 @@ StatusMenuModel& Application::statusItem() {
     return *m_parts->menu.statusItem();
 }
 
+MainMenuModel& Application::mainMenu() {
+    return *m_parts->menu.mainMenu();
+}
+
 std::optional<QUrl> Application::serviceAddress() const {
     return m_parts->backend.baseURL();
 }

@@ -9,6 +9,7 @@
 class AccessibilityGuide;
 class AppDelegate;
 class AppEvents;
+class MainMenuModel;
 class MainWindowPort;
 struct MainWindowServices;
 class GuidePanel;
@@ -48,6 +49,8 @@ public:
     AccessibilityGuide& accessibilityGuide();
     /// The tray item's model, for the desktop's tray view.
     StatusMenuModel& statusItem();
+    /// The application's main menu, which the main window carries.
+    MainMenuModel& mainMenu();
     /// The service's address, unless the information file gives none that is usable.
     std::optional<QUrl> serviceAddress() const;
 

@@ -14,6 +14,7 @@
 #include "QmlTypes.h"
 #include "models/MainWindowModel.h"
 #include "models/Profile.h"
+#include "models/WindowMenu.h"
 #include "platform/Clock.h"
 #include "service/AccountStore.h"
 
@@ -69,6 +70,10 @@ void MainWindowController::show(std::optional<MainSection> section) {
     m_window->requestActivate();
 }
 
+void MainWindowController::setMenu(WindowMenu* menu) {
+    m_menu = menu;
+}
+
 void MainWindowController::shareEngine(QQmlEngine* engine) {
     m_engine = engine;
 }
@@ -101,6 +106,7 @@ void MainWindowController::createWindow() {
             {QStringLiteral("signIn"), QVariant::fromValue(&m_services->signIn)},
             {QStringLiteral("account"), QVariant::fromValue(&m_services->accountStore)},
             {QStringLiteral("pages"), QVariant::fromValue(m_pages.data())},
+            {QStringLiteral("menu"), QVariant::fromValue(m_menu.data())},
         });
         m_window->setSource(viewUrl(QStringLiteral("shell/MainView.qml")));
     }

@@ -16,6 +16,7 @@ class MainWindowModel;
 class Profile;
 class QQmlEngine;
 class QQuickView;
+class WindowMenu;
 
 // The main window: made when shown and released when closed, so that a program waiting in the
 // background holds no views. What must survive a close lives in models kept here (the selected
@@ -40,6 +41,8 @@ public:
     void bind(const MainWindowServices& services);
     /// The pages' models, handed to the views as `pages`; before the first show.
     void setPages(QObject* pages) { m_pages = pages; }
+    /// The window's menu and keys, handed to the views as `menu`; before the first show.
+    void setMenu(WindowMenu* menu);
 
     void show(std::optional<MainSection> section) override;
 
@@ -65,6 +68,7 @@ private:
     QString m_settingsFolder;
     std::optional<MainWindowServices> m_services;
     QPointer<QObject> m_pages;
+    QPointer<WindowMenu> m_menu;
     std::unique_ptr<Profile> m_profile;
     std::unique_ptr<MainWindowModel> m_model;
     QQmlEngine* m_engine = nullptr;

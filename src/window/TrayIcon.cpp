@@ -63,6 +63,7 @@ void TrayIcon::show() {
             m_waitingForHost = true;
             connect(&m_shell, &DesktopShell::trayHostMayHaveAppeared, this, &TrayIcon::show);
             m_shell.watchTrayHosts(true);
+            emit waitingForHostChanged(true);
         }
         return;
     }
@@ -71,6 +72,7 @@ void TrayIcon::show() {
         m_waitingForHost = false;
         disconnect(&m_shell, &DesktopShell::trayHostMayHaveAppeared, this, &TrayIcon::show);
         m_shell.watchTrayHosts(false);
+        emit waitingForHostChanged(false);
     }
     m_wanted = true;
     m_tray.setVisible(!m_tray.icon().isNull());

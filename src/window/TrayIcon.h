@@ -31,6 +31,10 @@ public:
     /// Draws a status symbol ("mic", "mic.fill", "mic.slash") tinted "red", "blue" or plain.
     static QIcon renderSymbol(const QString& symbol, const QString& tint);
 
+signals:
+    /// A tray host appeared, or none was found.
+    void waitingForHostChanged(bool waiting);
+
 private:
     void rebuildMenu();
     void addItem(MenuItemModel* item);

@@ -28,6 +28,8 @@
 #include "window/models/MainNavigation.h"
 #include "window/models/MainWindowModel.h"
 #include "window/models/Profile.h"
+#include "window/models/StatusMenu.h"
+#include "window/models/WindowMenu.h"
 #include "window/pages/WritingPageModel.h"
 
 namespace {
@@ -114,6 +116,20 @@ private:
         WritingPageModel model{settings};
     };
     std::unique_ptr<WritingPage> m_writing;
+    // The application's menus and the window's, for the tests of the window's menu.
+    struct Menus {
+        StatusMenu menus;
+        WindowMenu window{*menus.mainMenu(), *menus.statusItem()->menu(), "1.0.0"};
+        QList<MenuAction> performed;
+        Menus() {
+            const auto perform = [this](MenuAction action) {
+                performed << action;
+            };
+            menus.setUpMainMenu(perform);
+            menus.setUpMenu(perform, [] {});
+        }
+    };
+    std::unique_ptr<Menus> m_menus;
 
     bool open(QObject* flow = nullptr) {
         m_gate = std::make_unique<MainWindowModel>(*m_auth, *m_navigation, m_account, m_sync);
@@ -130,6 +146,9 @@ private:
             {QStringLiteral("account"), QVariant::fromValue(m_store.get())},
             {QStringLiteral("drifting"), false},
         };
+        if (m_menus) {
+            properties.insert(QStringLiteral("menu"), QVariant::fromValue(&m_menus->window));
+        }
         if (m_writing) {
             properties.insert(
                 QStringLiteral("pages"),
@@ -269,6 +288,7 @@ private slots:
 
     void cleanup() {
         m_view.reset();
+        m_menus.reset();
         m_writing.reset();
         m_gate.reset();
         m_flow.reset();
@@ -392,6 +412,50 @@ private slots:
         QCOMPARE(endlessAnimations(m_view->rootObject()).join("; "), QString());
         m_view->show();
         QVERIFY(!endlessAnimations(m_view->rootObject()).isEmpty());
+    }
+
+    // The application's keys work signed in or out; the menu lists the tray's commands on a
+    // desktop without a tray; the window carries out its own.
+    void theWindowMenuCarriesTheApplicationsCommands_data() {
+        QTest::addColumn<bool>("signedIn");
+        QTest::newRow("signed in") << true;
+        QTest::newRow("signed out") << false;
+    }
+    void theWindowMenuCarriesTheApplicationsCommands() {
+        QFETCH(bool, signedIn);
+        if (!signedIn) {
+            m_auth->setUser(std::nullopt);
+        }
+        m_menus = std::make_unique<Menus>();
+        QVERIFY(open());
+        settle(60);
+        QTest::keyClick(m_view.get(), Qt::Key_Comma, Qt::ControlModifier);
+        QTest::keyClick(m_view.get(), Qt::Key_Q, Qt::ControlModifier);
+        QCOMPARE(m_menus->performed,
+                 QList<MenuAction>({MenuAction::openSettings, MenuAction::quit}));
+
+        m_menus->window.mainMenu(QStringLiteral("about"))->trigger();
+        auto* about = m_view->rootObject()->findChild<QObject*>(QStringLiteral("aboutSheet"));
+        QVERIFY(about);
+        QTRY_VERIFY(about->property("visible").toBool());
+        QTest::keyClick(m_view.get(), Qt::Key_Escape);
+        QTRY_VERIFY(!about->property("visible").toBool());
+        if (!signedIn) {
+            return;
+        }
+
+        QQuickItem* button = find(QStringLiteral("windowMenuButton"));
+        QVERIFY(button && shown(button));
+        QTest::mouseClick(m_view.get(), Qt::LeftButton, {}, sceneRect(button).center().toPoint());
+        auto* menu = m_view->rootObject()->findChild<QObject*>(QStringLiteral("windowMenu"));
+        QVERIFY(menu);
+        QTRY_VERIFY(menu->property("visible").toBool());
+        const int withoutTray = menu->property("count").toInt();
+        QCOMPARE(withoutTray, m_menus->window.items().size());
+        m_menus->window.setTrayShown(true);
+        QTRY_COMPARE(menu->property("count").toInt(), m_menus->window.items().size());
+        QVERIFY(menu->property("count").toInt() < withoutTray);
+        QVERIFY(QMetaObject::invokeMethod(menu, "close"));
     }
 
     void theRealFlowDrivesTheForm() {

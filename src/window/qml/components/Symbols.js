@@ -10,6 +10,7 @@ var glyphs = {
     "checkmark.seal.fill": 0xef76,         // verified
     "chevron.right": 0xe5cc,               // chevron_right
     "circle": 0xe836,                      // radio_button_unchecked
+    "ellipsis": 0xe5d3,                    // more_horiz
     "exclamationmark.circle.fill": 0xe000, // error
     "exclamationmark.triangle.fill": 0xe002, // warning
     "globe": 0xe894,                       // language

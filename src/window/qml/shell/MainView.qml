@@ -1,4 +1,5 @@
 import QtQuick
+import QtQml.Models
 import Voxlin.Ui
 
 // The main window's root: the launch view while the sign-in client loads, the sign-in
@@ -15,6 +16,8 @@ Item {
     property var pages: null
     // False holds the brand panel's background still (pictures of the view).
     property bool drifting: true
+    // The window's menu and keys; none in pictures of the view.
+    property WindowMenu menu: null
 
     readonly property int gateState: gate ? gate.gate : MainWindowModel.Loading
     property int shownGate: MainWindowModel.Loading
@@ -33,6 +36,33 @@ Item {
     }
     onGateStateChanged: showGate(true)
     Component.onCompleted: showGate(false)
+
+    // The application's keys work in every state of the window, signed in or not.
+    Instantiator {
+        model: root.menu ? root.menu.shortcuts : []
+        delegate: Shortcut {
+            required property MenuItemModel modelData
+            sequence: modelData.shortcut
+            context: Qt.WindowShortcut
+            onActivated: modelData.trigger()
+        }
+    }
+    Connections {
+        target: root.menu
+        function onWindowCommand(id) {
+            const window = root.Window.window
+            if (id === "about")
+                about.open()
+            else if (id === "minimize" && window)
+                window.showMinimized()
+            else if (id === "close" && window)
+                window.close()
+        }
+    }
+    AboutSheet {
+        id: about
+        version: root.menu ? root.menu.version : ""
+    }
 
     LaunchView {
         objectName: "launchView"
@@ -86,6 +116,7 @@ Item {
                         anchors.fill: parent
                         navigation: root.navigation
                         profile: root.profile
+                        menu: root.menu
                     }
                     Rectangle {
                         anchors.right: parent.right

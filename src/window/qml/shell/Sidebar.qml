@@ -7,6 +7,7 @@ StaggerRoot {
     id: sidebar
     property MainNavigation navigation: null
     property Profile profile: null
+    property WindowMenu menu: null
     readonly property string section: navigation ? navigation.section : ""
     readonly property bool animated: navigation ? navigation.animated : false
 
@@ -46,6 +47,12 @@ StaggerRoot {
                             font.weight: Font.Bold
                             color: Theme.primary
                         }
+                    }
+                    WindowMenuButton {
+                        objectName: "windowMenuButton"
+                        anchors.right: parent.right
+                        menu: sidebar.menu
+                        visible: sidebar.menu !== null
                     }
                 }
             }
