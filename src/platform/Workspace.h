@@ -34,6 +34,9 @@ public:
     /// the accessibility bus uses too: 0 unless a screen sits above it (X puts the top-most
     /// screen at 0).
     virtual double primaryTop() const { return 0; }
+    /// A rectangle in the display's own pixels, y down, as the accessibility bus gives it, in
+    /// the window system's logical y-down coordinates: the same unless a screen is scaled.
+    virtual QRectF fromDevicePixels(const QRectF& rect) const { return rect; }
     /// The pointer position in the same coordinates.
     virtual QPointF mouseLocation() const = 0;
 

@@ -235,7 +235,8 @@ std::optional<QRectF> CaretLocator::toYUp(const QRectF& rect) const {
     // in the y-down coordinates.
     const QRectF& primary = screens.first();
     const double bottom = m_workspace.primaryTop() + primary.height();
-    const QRectF flipped(rect.x(), bottom - rect.bottom(), rect.width(), rect.height());
+    const QRectF logical = m_workspace.fromDevicePixels(rect);
+    const QRectF flipped(logical.x(), bottom - logical.bottom(), logical.width(), logical.height());
     for (const QRectF& screen : screens) {
         if (intersects(flipped, screen)) {
             return flipped;

@@ -1,4 +1,5 @@
 #include <xcb/xcb.h>
+#include <QGuiApplication>
 #include <QSignalSpy>
 #include <QTest>
 
@@ -128,26 +129,38 @@ private slots:
                  QStringLiteral("debian-xterm"));
     }
 
+    // Run twice: as the display is, and scaled by 2 (QT_SCALE_FACTOR), where the display's
+    // pixels (the pointer, the window manager's work area, the accessibility bus) become
+    // logical ones.
+    static double scale() { return QGuiApplication::primaryScreen()->devicePixelRatio(); }
+    static QList<QRectF> whole() { return {QRectF(0, 0, 1280 / scale(), 800 / scale())}; }
+
     void measuresScreensAndThePointerUpward() {
-        QCOMPARE(workspace().screenFrames(), (QList<QRectF>{QRectF(0, 0, 1280, 800)}));
+        QCOMPARE(workspace().screenFrames(), whole());
         QVERIFY(DesktopApps::xdotool(
             {QStringLiteral("mousemove"), QStringLiteral("100"), QStringLiteral("200")}));
-        QTRY_COMPARE_WITH_TIMEOUT(workspace().mouseLocation(), QPointF(100, 600), wait);
+        QTRY_COMPARE_WITH_TIMEOUT(workspace().mouseLocation(),
+                                  QPointF(100 / scale(), (800 - 200) / scale()), wait);
+    }
+
+    void deviceRectanglesBecomeLogical() {
+        QCOMPARE(workspace().fromDevicePixels(QRectF(600, 400, 2, 36)),
+                 QRectF(600 / scale(), 400 / scale(), 2 / scale(), 36 / scale()));
     }
 
     void visibleFramesLeaveOutPanels() {
-        const QList<QRectF> whole{QRectF(0, 0, 1280, 800)};
-        QCOMPARE(workspace().visibleFrames(), whole);
+        QCOMPARE(workspace().visibleFrames(), whole());
         xcb_connection_t* c = xcb_connect(nullptr, nullptr);
         QVERIFY(!xcb_connection_has_error(c));
         const xcb_window_t panel = mapTopPanel(c, 30);
         // Upward coordinates: the panel takes the top of the screen.
-        QTRY_COMPARE_WITH_TIMEOUT(workspace().visibleFrames(),
-                                  (QList<QRectF>{QRectF(0, 0, 1280, 770)}), wait);
-        QCOMPARE(workspace().screenFrames(), whole);
+        QTRY_COMPARE_WITH_TIMEOUT(
+            workspace().visibleFrames(),
+            (QList<QRectF>{QRectF(0, 0, 1280 / scale(), (800 - 30) / scale())}), wait);
+        QCOMPARE(workspace().screenFrames(), whole());
         xcb_destroy_window(c, panel);
         xcb_flush(c);
-        QTRY_COMPARE_WITH_TIMEOUT(workspace().visibleFrames(), whole, wait);
+        QTRY_COMPARE_WITH_TIMEOUT(workspace().visibleFrames(), whole(), wait);
         xcb_disconnect(c);
     }
 };

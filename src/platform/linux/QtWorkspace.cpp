@@ -24,6 +24,20 @@ double QtWorkspace::primaryTop() const {
     return primary ? primary->geometry().y() : 0;
 }
 
+QRectF QtWorkspace::fromDevicePixels(const QRectF& rect) const {
+    // A scaled screen keeps its top-left corner where the display has it and shrinks from
+    // there; the screen whose device pixels hold the rectangle's centre scales it.
+    for (const QScreen* screen : QGuiApplication::screens()) {
+        const double ratio = screen->devicePixelRatio();
+        const QPointF origin = screen->geometry().topLeft();
+        const QRectF device(origin, QSizeF(screen->geometry().size()) * ratio);
+        if (ratio != 1 && device.contains(rect.center())) {
+            return {origin + (rect.topLeft() - origin) / ratio, rect.size() / ratio};
+        }
+    }
+    return rect;
+}
+
 RunningApplication QtWorkspace::currentApplication() const {
     RunningApplication self;
     self.bundleIdentifier = QGuiApplication::desktopFileName();

@@ -16,6 +16,7 @@ public:
     bool openSettingsPane(SettingsPane pane) override;
     QList<QRectF> screenFrames() const override;
     double primaryTop() const override;
+    QRectF fromDevicePixels(const QRectF& rect) const override;
     QPointF mouseLocation() const override;
 
 protected:

@@ -118,7 +118,9 @@ QList<QRectF> X11Workspace::visibleFrames() const {
     }
     quint32 v[4];
     std::memcpy(v, areas->constData() + offset, sizeof v);
-    const QRectF area(v[0], flipY(double(v[1]) + v[3]), v[2], v[3]);
+    // The window manager counts the display's pixels.
+    const QRectF device = fromDevicePixels(QRectF(v[0], v[1], v[2], v[3]));
+    const QRectF area(device.x(), flipY(device.bottom()), device.width(), device.height());
     for (QRectF& frame : frames) {
         const QRectF visible = frame.intersected(area);
         if (!visible.isEmpty()) {
