@@ -13,32 +13,38 @@ T.BusyIndicator {
 
     padding: 0
 
-    contentItem: Item {
-        id: spinner
+    contentItem: Spokes {
         implicitWidth: 20
         implicitHeight: 20
+        running: control.running && control.visible
         opacity: control.running ? 1 : 0
+    }
+
+    component Spokes: Item {
+        id: spinner
+        property bool running
 
         Repeater {
             model: 8
             Rectangle {
+                id: spoke
                 required property int index
                 x: (spinner.width - width) / 2
                 width: Math.max(1.5, spinner.width / 10)
                 height: spinner.height * 0.28
                 radius: width / 2
                 color: Theme.secondary
-                opacity: 0.25 + 0.75 * index / 7
+                opacity: 0.25 + 0.75 * spoke.index / 7
                 transform: Rotation {
-                    origin.x: width / 2
+                    origin.x: spoke.width / 2
                     origin.y: spinner.height / 2
-                    angle: index * 45
+                    angle: spoke.index * 45
                 }
             }
         }
 
         RotationAnimator on rotation {
-            running: control.running && control.visible
+            running: spinner.running
             from: 0
             to: 360
             duration: 900

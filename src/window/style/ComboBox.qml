@@ -22,11 +22,12 @@ T.ComboBox {
     font.pixelSize: Theme.fontBody
 
     delegate: ItemDelegate {
+        id: row
         required property int index
-        width: ListView.view ? ListView.view.width : implicitWidth
-        text: control.textAt(index)
+        width: ListView.view ? ListView.view.width : row.implicitWidth
+        text: control.textAt(row.index)
         font: control.font
-        highlighted: control.highlightedIndex === index
+        highlighted: control.highlightedIndex === row.index
         hoverEnabled: control.hoverEnabled
     }
 
@@ -38,12 +39,21 @@ T.ComboBox {
         color: Theme.secondary
     }
 
-    contentItem: Text {
-        text: control.displayText
+    // A text field, as the widest-text width policy measures only those.
+    contentItem: T.TextField {
+        padding: 0
+        text: control.editable ? control.editText : control.displayText
+        enabled: control.editable
+        autoScroll: control.editable
+        readOnly: control.down
+        inputMethodHints: control.inputMethodHints
+        validator: control.validator
+        selectByMouse: control.selectTextByMouse
         font: control.font
         color: control.enabled ? Theme.primary : Theme.tertiary
+        selectionColor: Qt.rgba(Theme.accent.r, Theme.accent.g, Theme.accent.b, 0.25)
+        selectedTextColor: Theme.primary
         verticalAlignment: Text.AlignVCenter
-        elide: Text.ElideRight
     }
 
     background: Rectangle {

@@ -22,7 +22,6 @@ T.Slider {
         height: control.availableHeight
 
         Rectangle {
-            id: track
             readonly property real thickness: 4
             x: control.horizontal ? 0 : (parent.width - thickness) / 2
             y: control.horizontal ? (parent.height - thickness) / 2 : 0
@@ -35,7 +34,7 @@ T.Slider {
                 y: control.horizontal ? 0 : control.visualPosition * parent.height
                 width: control.horizontal ? control.position * parent.width : parent.width
                 height: control.horizontal ? parent.height : control.position * parent.height
-                radius: track.radius
+                radius: parent.radius
                 color: control.enabled ? Theme.accent : Theme.tertiary
             }
         }
