@@ -2,6 +2,7 @@
 
 #include <QHash>
 #include <QTemporaryDir>
+#include <QTest>
 
 #include "FakeAuthSession.h"
 #include "FakeSettingsService.h"
@@ -57,5 +58,23 @@ struct PageModels {
             {QStringLiteral("AccountPage"), &account},
         };
         return pages.value(page);
+    }
+
+    /// Every page at a state that shows most of it: data rows of the page's name and a script
+    /// run on its model ("setup").
+    static void addPageRows() {
+        QTest::addColumn<QString>("page");
+        QTest::addColumn<QString>("setup");
+        QTest::newRow("home") << "HomePage" << QString();
+        QTest::newRow("dictation") << "DictationPage" << QString();
+        QTest::newRow("vocabulary") << "VocabularyPage"
+                                    << "(draft = 'Voxlin, Qt Quick', add())";
+        QTest::newRow("writing") << "WritingPage" << QString();
+        QTest::newRow("exceptions and the chooser")
+            << "ExceptionsPage"
+            << "(siteDraft = 'example.org', addSite(), addApps(), chooser.toggle('firefox'),"
+               " chooser.accept(), addApps())";
+        QTest::newRow("account and the question") << "AccountPage"
+                                                  << "requestSignOut()";
     }
 };

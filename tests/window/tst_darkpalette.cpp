@@ -131,19 +131,8 @@ private slots:
     }
 
     void everyTextReads_data() {
-        QTest::addColumn<QString>("page");
-        QTest::addColumn<QString>("setup");
-        QTest::newRow("home") << "HomePage" << QString();
-        QTest::newRow("dictation") << "DictationPage" << QString();
-        QTest::newRow("vocabulary") << "VocabularyPage"
-                                    << "(draft = 'Voxlin, Qt Quick', add())";
+        PageModels::addPageRows();
         QTest::newRow("vocabulary, empty field") << "VocabularyPage" << QString();
-        QTest::newRow("writing") << "WritingPage" << QString();
-        QTest::newRow("exceptions and the chooser")
-            << "ExceptionsPage"
-            << "(siteDraft = 'example.org', addSite(), addApps())";
-        QTest::newRow("account and the question") << "AccountPage"
-                                                  << "requestSignOut()";
     }
 
     void everyTextReads() {

@@ -55,21 +55,7 @@ private slots:
         m_models.reset();
     }
 
-    void everyControlIsNamed_data() {
-        QTest::addColumn<QString>("page");
-        QTest::addColumn<QString>("setup");
-        QTest::newRow("home") << "HomePage" << QString();
-        QTest::newRow("dictation") << "DictationPage" << QString();
-        QTest::newRow("vocabulary") << "VocabularyPage"
-                                    << "(draft = 'Voxlin, Qt Quick', add())";
-        QTest::newRow("writing") << "WritingPage" << QString();
-        QTest::newRow("exceptions and the chooser")
-            << "ExceptionsPage"
-            << "(siteDraft = 'example.org', addSite(), addApps(), chooser.toggle('firefox'),"
-               " chooser.accept(), addApps())";
-        QTest::newRow("account and the question") << "AccountPage"
-                                                  << "requestSignOut()";
-    }
+    void everyControlIsNamed_data() { PageModels::addPageRows(); }
 
     void everyControlIsNamed() {
         QFETCH(QString, page);
