@@ -1,16 +1,22 @@
 #include "QmlTypes.h"
 
+#include <QQuickStyle>
 #include <QQuickView>
 
 // Generated with the modules (see src/CMakeLists.txt); calling them also keeps the static
 // libraries' registrations in the program.
 void qml_register_types_Voxlin_Ui();
 void qml_register_types_Voxlin_Motion();
+void qml_register_types_Voxlin_Style();
 
 void registerQmlTypes() {
     static const bool registered = [] {
         qml_register_types_Voxlin_Motion();
         qml_register_types_Voxlin_Ui();
+        qml_register_types_Voxlin_Style();
+        // The stock controls take their look from the theme, not from the desktop's palette
+        // or a style the environment names. Set before any view imports the controls.
+        QQuickStyle::setStyle(QStringLiteral("Voxlin.Style"));
         return true;
     }();
     Q_UNUSED(registered);

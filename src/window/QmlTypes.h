@@ -8,8 +8,8 @@ class QQmlEngine;
 class QQuickView;
 
 // Registers the C++ types of the modules Voxlin.Ui (the views, each a type named after its
-// file; the theme its singleton) and Voxlin.Motion. Safe to call more than once; call before
-// loading any view.
+// file; the theme its singleton) and Voxlin.Motion, and makes Voxlin.Style the style of the
+// stock controls. Safe to call more than once; call before loading any view.
 void registerQmlTypes();
 
 /// The address of a view of Voxlin.Ui by its path below src/window/qml ("shell/MainView.qml").

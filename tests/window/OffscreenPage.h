@@ -8,17 +8,23 @@
 #include <QQuickView>
 #include <QTest>
 #include <QVariantAnimation>
+#include <functional>
 
 #include "ManualAnimationDriver.h"
 #include "window/ApplicationIconProvider.h"
 #include "window/QmlTypes.h"
 
 // One page of the main window in an off-screen view over its model, on a manual animation
-// clock; pictures go to the artefacts folder.
+// clock; pictures go to the artefacts folder. `prepare`, when given, sees the window before the
+// page loads.
 class OffscreenPage {
 public:
-    OffscreenPage(const QString& page, QObject* model, QSize size) {
+    OffscreenPage(const QString& page, QObject* model, QSize size,
+                  const std::function<void(QQuickView&)>& prepare = {}) {
         registerQmlTypes();
+        if (prepare) {
+            prepare(m_view);
+        }
         m_view.engine()->addImageProvider(QString::fromLatin1(ApplicationIconProvider::name),
                                           new ApplicationIconProvider);
         m_view.setColor(QColor(247, 247, 249));

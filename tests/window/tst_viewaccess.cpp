@@ -1,71 +1,11 @@
 #include <QQmlContext>
 #include <QQmlEngine>
 #include <QQmlExpression>
-#include <QTemporaryDir>
 #include <QTest>
 
 #include "AccessibleWalk.h"
-#include "FakeAuthSession.h"
-#include "FakeSettingsService.h"
 #include "OffscreenPage.h"
-#include "core/PendingRecordings.h"
-#include "platform/sim/SimDesktop.h"
-#include "platform/sim/SimInstalledApplications.h"
-#include "service/AccountStore.h"
-#include "service/Backend.h"
-#include "service/Settings.h"
-#include "service/UserDefaults.h"
-#include "window/models/Profile.h"
-#include "window/pages/AccountPageModel.h"
-#include "window/pages/DictationPageModel.h"
-#include "window/pages/ExceptionsPageModel.h"
-#include "window/pages/HomePageModel.h"
-#include "window/pages/VocabularyPageModel.h"
-#include "window/pages/WritingPageModel.h"
-
-namespace {
-
-// Every page's model over one simulated desktop and settings store.
-struct Models {
-    SimDesktop desktop;
-    QTemporaryDir dir;
-    UserDefaults defaults{dir.path()};
-    Settings settings{defaults};
-    FakeAuthSession auth{FakeAuthSession::user(QStringLiteral("ada"))};
-    FakeSettingsService service{desktop.clock};
-    Backend backend{service, auth, desktop.bundle, QStringLiteral("6.1.0")};
-    AccountStore store{backend, auth, desktop.clock, desktop.bundle};
-    Profile profile{auth, store};
-    PendingRecordings pending{desktop.paths, desktop.clock};
-    SimInstalledApplications installed = [] {
-        SimInstalledApplications apps;
-        apps.installed = {
-            {QStringLiteral("firefox"), QStringLiteral("Firefox"), QString()},
-            {QStringLiteral("org.gnome.TextEditor"), QStringLiteral("Text Editor"), QString()}};
-        return apps;
-    }();
-    HomePageModel home{desktop.clock, desktop.accessibility, desktop.audio, pending, store,
-                       profile};
-    DictationPageModel dictation{settings, desktop.loginItem};
-    VocabularyPageModel vocabulary{settings, desktop.clock};
-    WritingPageModel writing{settings};
-    ExceptionsPageModel exceptions{settings, installed, desktop.bundle};
-    AccountPageModel account{store, profile};
-
-    QObject* of(const QString& page) {
-        const QHash<QString, QObject*> pages{
-            {QStringLiteral("HomePage"), &home},
-            {QStringLiteral("DictationPage"), &dictation},
-            {QStringLiteral("VocabularyPage"), &vocabulary},
-            {QStringLiteral("WritingPage"), &writing},
-            {QStringLiteral("ExceptionsPage"), &exceptions},
-            {QStringLiteral("AccountPage"), &account},
-        };
-        return pages.value(page);
-    }
-};
-
-}  // namespace
+#include "PageModels.h"
 
 // The pages as keyboard and screen reader users meet them: every control named, and the keys
 // doing what the mouse does.
@@ -74,7 +14,7 @@ class TestViewAccess : public QObject {
 
 private:
     ManualAnimationDriver m_animations;
-    std::unique_ptr<Models> m_models;
+    std::unique_ptr<PageModels> m_models;
     std::unique_ptr<OffscreenPage> m_page;
     QString m_pageName;
 
@@ -108,28 +48,14 @@ private slots:
         m_animations.install();
     }
 
-    void init() { m_models = std::make_unique<Models>(); }
+    void init() { m_models = std::make_unique<PageModels>(); }
 
     void cleanup() {
         m_page.reset();
         m_models.reset();
     }
 
-    void everyControlIsNamed_data() {
-        QTest::addColumn<QString>("page");
-        QTest::addColumn<QString>("setup");
-        QTest::newRow("home") << "HomePage" << QString();
-        QTest::newRow("dictation") << "DictationPage" << QString();
-        QTest::newRow("vocabulary") << "VocabularyPage"
-                                    << "(draft = 'Voxlin, Qt Quick', add())";
-        QTest::newRow("writing") << "WritingPage" << QString();
-        QTest::newRow("exceptions and the chooser")
-            << "ExceptionsPage"
-            << "(siteDraft = 'example.org', addSite(), addApps(), chooser.toggle('firefox'),"
-               " chooser.accept(), addApps())";
-        QTest::newRow("account and the question") << "AccountPage"
-                                                  << "requestSignOut()";
-    }
+    void everyControlIsNamed_data() { PageModels::addPageRows(); }
 
     void everyControlIsNamed() {
         QFETCH(QString, page);

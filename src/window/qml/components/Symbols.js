@@ -9,6 +9,7 @@ var glyphs = {
     "checkmark.circle.fill": 0xe86c,       // check_circle
     "checkmark.seal.fill": 0xef76,         // verified
     "chevron.right": 0xe5cc,               // chevron_right
+    "chevron.up.chevron.down": 0xe5d7,     // unfold_more
     "circle": 0xe836,                      // radio_button_unchecked
     "ellipsis": 0xe5d3,                    // more_horiz
     "exclamationmark.circle.fill": 0xe000, // error

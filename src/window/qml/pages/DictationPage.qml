@@ -57,8 +57,6 @@ Page {
                 objectName: "delaySlider"
                 Accessible.name: "Start listening after"
                 Layout.fillWidth: true
-                palette.dark: Theme.accent
-                palette.highlight: Theme.accent
                 from: page.model ? page.model.minimumHoldDelay : 0.15
                 to: page.model ? page.model.maximumHoldDelay : 1
                 onMoved: page.model.holdDelay = value
