@@ -66,9 +66,6 @@ int run(QApplication& app, Platform platform, DesktopShell& shell, bool exitAfte
     OverlayWindow& overlayWindow = pill ? static_cast<OverlayWindow&>(*pill) : headlessPill;
     Application application(platform, settings, overlayWindow, windowList,
                             guideCard ? &*guideCard : nullptr, guideCoach ? &*guideCoach : nullptr);
-    if (pill) {
-        pill->bind(application.overlayModel());
-    }
     MainWindowController mainWindow(platform.clock,
                                     platform.paths.configHome() + QStringLiteral("/Voxlin"));
     mainWindow.shareEngine(&viewEngine);
@@ -134,6 +131,10 @@ int run(QApplication& app, Platform platform, DesktopShell& shell, bool exitAfte
         }
     };
     platform.clock.post(&controller, [&] {
+        // The pill's view loads after the hotkeys are bound, a turn after the launch.
+        if (pill) {
+            platform.clock.post(&*pill, [&] { pill->bind(application.overlayModel()); });
+        }
         if (!localService) {
             launch();
             return;

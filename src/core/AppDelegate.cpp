@@ -43,7 +43,8 @@ void AppDelegate::applicationDidFinishLaunching() {
         m_platform.bundle.bundleIdentifier());
     setUpMainMenu();
     setUpMenu();
-    m_parts.mainWindow.show(std::nullopt);
+    // The hotkeys first: the window's views take longer to load than everything else here.
+    m_platform.clock.post(this, [this] { m_parts.mainWindow.show(std::nullopt); });
 
     // Every binding goes through this object as context, so nothing runs once it is gone.
     QPointer<AppDelegate> self(this);

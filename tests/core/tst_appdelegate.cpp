@@ -15,12 +15,21 @@ private slots:
         f.controller.applicationDidFinishLaunching();
         f.desktop.clock.runPosted();
         QCOMPARE(f.log, (QStringList{
-                            "events.launched", "account.configure pk_test_sim io.voxlin.Voxlin",
-                            "menu.setUpMainMenu", "menu.setUpMenu", "menu.icon mic.slash",
-                            "menu.pending Transcribe 0 saved recordings 0", "window.show default",
-                            "menu.permissionItem 0", "watcher.stop", "events.checkPermissions",
-                            "menu.icon mic", "caret.prepare org.example.Editor", "account.start",
-                            "events.checkPermissions",  // the microphone answer, a turn later
+                            "events.launched",
+                            "account.configure pk_test_sim io.voxlin.Voxlin",
+                            "menu.setUpMainMenu",
+                            "menu.setUpMenu",
+                            "menu.icon mic.slash",
+                            "menu.pending Transcribe 0 saved recordings 0",
+                            "menu.permissionItem 0",
+                            "watcher.stop",
+                            "events.checkPermissions",
+                            "menu.icon mic",
+                            "caret.prepare org.example.Editor",
+                            "account.start",
+                            // a turn later: the window, then the microphone's answer
+                            "window.show default",
+                            "events.checkPermissions",
                         }));
         QVERIFY(f.controller.hotkeyActive());
         QVERIFY(f.keystrokes.isInstalled());

@@ -48,6 +48,8 @@ private slots:
             WaylandOffers{virtualKeyboard, evdev, remoteDesktop, globalShortcuts});
         QCOMPARE(WaylandInputChoice::name(plan.chord), chord);
         QCOMPARE(WaylandInputChoice::name(plan.hold), hold);
+        QCOMPARE(WaylandInputChoice::describe(plan),
+                 QStringLiteral("Keys: %1. Paste: %2.").arg(hold, chord));
     }
 };
 

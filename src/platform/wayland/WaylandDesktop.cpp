@@ -104,16 +104,20 @@ QString WaylandDesktop::keyboardAdvice() const {
     if (m_events->deviceCount() > 0) {
         return {};
     }
+    // What is in use now, then how to get the hold of Alt alone.
+    const QString now = WaylandInputChoice::describe(m_plan) + QLatin1Char(' ');
     switch (EvdevEventMonitor::inputGroup()) {
         case EvdevDevices::InputGroup::Member:
             return {};
         case EvdevDevices::InputGroup::NextLogin:
-            return QStringLiteral(
+            return now +
+                   QStringLiteral(
                        "You are in the input group from your next login: log out and "
                        "in again, and Voxlin sees Alt and Ctrl. ") +
                    binding;
         case EvdevDevices::InputGroup::NotMember:
-            return QStringLiteral(
+            return now +
+                   QStringLiteral(
                        "Lets Voxlin see Alt and Ctrl while you hold them. Run \"sudo usermod -aG "
                        "input $USER\", then log in again: every program you run can then read "
                        "the keyboards. ") +
@@ -121,7 +125,7 @@ QString WaylandDesktop::keyboardAdvice() const {
         case EvdevDevices::InputGroup::Missing:
             break;
     }
-    return QStringLiteral("This system does not let Voxlin see the keyboard. ") + binding;
+    return now + QStringLiteral("This system does not let Voxlin see the keyboard. ") + binding;
 }
 
 QString WaylandDesktop::missing() const {

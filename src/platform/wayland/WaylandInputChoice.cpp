@@ -29,6 +29,11 @@ QString WaylandInputChoice::name(ChordMechanism chord) {
     return {};
 }
 
+QString WaylandInputChoice::describe(const WaylandInputPlan& plan) {
+    return QCoreApplication::translate("WaylandInputChoice", "Keys: %1. Paste: %2.")
+        .arg(name(plan.hold), name(plan.chord));
+}
+
 QString WaylandInputChoice::name(HoldMechanism hold) {
     switch (hold) {
         case HoldMechanism::evdev:

@@ -42,4 +42,6 @@ public:
     static WaylandInputPlan choose(const WaylandOffers& offers);
     static QString name(ChordMechanism chord);
     static QString name(HoldMechanism hold);
+    /// What the set-up card says is in use, ahead of how to get something better.
+    static QString describe(const WaylandInputPlan& plan);
 };
