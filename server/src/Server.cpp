@@ -111,7 +111,8 @@ bool Server::start(QString& message) {
         return false;
     }
     m_settings = std::make_unique<SettingsStore>(*m_database, m_clock);
-    m_events = std::make_unique<EventStore>(*m_database, m_clock, m_config.maxEventsPerUser);
+    m_events = std::make_unique<EventStore>(*m_database, m_clock, m_config.maxEventsPerUser,
+                                            m_config.maxEventBytesPerUser);
     ServiceApi::EmailLookup emailOf;
     if (m_identity) {
         LocalIdentity* identity = m_identity.get();

@@ -61,6 +61,7 @@ struct ServerConfig {
     int maxAudioSeconds = maxRecordingSeconds;
     qint64 maxJsonBytes = 1024 * 1024;
     int maxEventsPerUser = 10000;
+    qint64 maxEventBytesPerUser = 4 * 1024 * 1024;
     int maxConnections = 256;
     /// Request bodies being read at once, together.
     qint64 maxBodyMemory = 256 * 1024 * 1024;

@@ -9,6 +9,7 @@
 #include "ServerFixture.h"
 #include "auth/TaskWait.h"
 #include "identity/Base64Url.h"
+#include "identity/LocalIdentity.h"
 #include "identity/RsaKey.h"
 #include "storage/Database.h"
 
@@ -59,6 +60,7 @@ private slots:
     void sessionTokensAreShortLivedRs256();
     void signOutEndsTheSessionAndKeepsTheClient();
     void secretsAreStoredOnlyAsHashes();
+    void endedSessionsAndIdleClientsAreForgotten();
 };
 
 void TstLocalIdentity::refusalsAreWordedForTheApp_data() {
@@ -448,6 +450,43 @@ void TstLocalIdentity::secretsAreStoredOnlyAsHashes() {
     for (const QString& line : service.logLines()) {
         QVERIFY2(!line.contains(password) && !line.contains(app.clientToken()), qPrintable(line));
     }
+}
+
+void TstLocalIdentity::endedSessionsAndIdleClientsAreForgotten() {
+    ServerFixture service;
+    AppSide app(service.server().publishableKey(), service.baseUrl());
+    QVERIFY(app.enrol(email, password));
+    // A sign-in started for an address and never finished leaves a client behind.
+    AppSide stranger(service.server().publishableKey(), service.baseUrl());
+    auto headers = fapiHeaders;
+    headers.emplaceBack("Content-Type", "application/x-www-form-urlencoded");
+    QCOMPARE(stranger
+                 .send("POST", "/v1/client/sign_ins?_is_native=1",
+                       "identifier=nobody%40example.com", false, headers)
+                 .status,
+             200);
+    Database& database = *service.server().database();
+    const auto rows = [&database](const char* table) {
+        QSqlQuery query = database.exec(QStringLiteral("SELECT COUNT(*) FROM %1").arg(table));
+        return query.next() ? query.value(0).toInt() : -1;
+    };
+    const int clients = rows("clients");
+    const int sessions = rows("sessions");
+    QVERIFY(clients >= 2);
+    QVERIFY(sessions >= 1);
+
+    service.clock.advance(2 * 24 * 3600);
+    service.server().identity()->purge();
+    // The stranger's client went; the signed-in one stays with its sessions.
+    QVERIFY(rows("clients") < clients);
+    QVERIFY(rows("clients") >= 1);
+    QCOMPARE(rows("sessions"), sessions);
+
+    // A day after its session expired, the signed-in client goes too.
+    service.clock.advance(7 * 24 * 3600);
+    service.server().identity()->purge();
+    QCOMPARE(rows("sessions"), 0);
+    QCOMPARE(rows("clients"), 0);
 }
 
 QTEST_GUILESS_MAIN(TstLocalIdentity)

@@ -116,7 +116,7 @@ void TstServerLoad::manyClientsAtOnce() {
     const double seconds = double(wall.nsecsElapsed()) / 1e9;
 
     QVERIFY2(tally.failures.isEmpty(), qPrintable(tally.failures.join('\n')));
-    EventStore events(*service.server().database(), service.clock, 100000);
+    EventStore events(*service.server().database(), service.clock, 100000, qint64(1) << 30);
     QCOMPARE(events.count(app.auth.currentUser()->id), eventBatches * eventsPerBatch);
     QCOMPARE(service.transcriber->calls().size(), transcriptions);
     QCOMPARE(service.server().inFlight(), 0);

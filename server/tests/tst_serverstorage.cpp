@@ -81,6 +81,7 @@ private slots:
     void everythingSurvivesARestart();
     void concurrentSavesOfDifferentFieldsAllLand();
     void eventsAreBoundedPerUser();
+    void eventsAreBoundedInBytesPerUser();
     void aSqliteDatabaseIsPrivate();
     void aBrokenConnectionIsOpenedAnew();
     void healthzTellsWhetherStorageAnswers();
@@ -106,7 +107,7 @@ void TstServerStorage::everythingSurvivesARestart() {
         app.send("GET", "/settings", {}, false, {{"Authorization", "Bearer " + token.toLatin1()}});
     QCOMPARE(read.status, 200);
     QCOMPARE(*SettingsSynced::fromJson(read.body), saved);
-    EventStore events(*service.server().database(), service.clock, 100);
+    EventStore events(*service.server().database(), service.clock, 100, qint64(1) << 30);
     QCOMPARE(events.count(userId), 4);
     // So are the account and the client.
     QVERIFY(awaitTask(app.backend->account()));
@@ -189,6 +190,29 @@ void TstServerStorage::eventsAreBoundedPerUser() {
         ids << kept.value(0).toString();
     }
     QCOMPARE(ids, QStringList({"event-3", "event-4", "event-5", "event-6", "event-7"}));
+}
+
+void TstServerStorage::eventsAreBoundedInBytesPerUser() {
+    // About 1,100 bytes an event: two fit in 3,000, the oldest go.
+    ServerFixture service([](ServerConfig& config) { config.maxEventBytesPerUser = 3000; });
+    AppSide app(service.server().publishableKey(), service.baseUrl());
+    QVERIFY(app.enrol(email, password));
+    QJsonArray events = eventsNumbered(0, 5);
+    for (qsizetype i = 0; i < events.size(); ++i) {
+        QJsonObject event = events[i].toObject();
+        event.insert("properties", QJsonObject{{"note", QString(1000, QLatin1Char('x'))}});
+        events[i] = event;
+    }
+    QVERIFY(awaitTask(app.backend->report(events)));
+
+    QSqlQuery kept = service.server().database()->exec(
+        QStringLiteral("SELECT event_id FROM events WHERE user_id = ? ORDER BY seq"),
+        {app.auth.currentUser()->id});
+    QStringList ids;
+    while (kept.next()) {
+        ids << kept.value(0).toString();
+    }
+    QCOMPARE(ids, QStringList({"event-3", "event-4"}));
 }
 
 void TstServerStorage::aSqliteDatabaseIsPrivate() {
@@ -311,7 +335,7 @@ void TstServerStorage::aDatabaseRestartLosesNothingAcknowledged() {
         QVERIFY(awaitTask(app.backend->save(saved)));
     }
     QVERIFY(awaitTask(app.backend->report(eventsNumbered(2, 2))));
-    EventStore events(*service.server().database(), service.clock, 100);
+    EventStore events(*service.server().database(), service.clock, 100, qint64(1) << 30);
     QCOMPARE(events.count(app.auth.currentUser()->id), 4);
     QCOMPARE(*SettingsSynced::fromJson(app.send("GET", "/settings").body), saved);
 }

@@ -47,6 +47,19 @@ void ClientStore::remove(const QString& clientId) {
     m_database.exec(QStringLiteral("DELETE FROM clients WHERE id = ?"), {clientId});
 }
 
+void ClientStore::purge(qint64 nowMs) {
+    // A day after they ended: sessions signed out or expired, then clients left without one
+    // (a sign-in started and never finished makes one).
+    constexpr qint64 dayMs = 24LL * 3600 * 1000;
+    m_database.exec(QStringLiteral("DELETE FROM sessions WHERE expire_at < ? OR (status <> "
+                                   "'active' AND updated_at < ?)"),
+                    {nowMs - dayMs, nowMs - dayMs});
+    m_database.exec(
+        QStringLiteral("DELETE FROM clients WHERE updated_at < ? AND NOT EXISTS "
+                       "(SELECT 1 FROM sessions WHERE sessions.client_id = clients.id)"),
+        {nowMs - dayMs});
+}
+
 void ClientStore::setLastActive(const QString& clientId, const QString& sessionId, qint64 nowMs) {
     m_database.exec(
         QStringLiteral("UPDATE clients SET last_active_session_id = ?, updated_at = "

@@ -19,6 +19,8 @@ public:
     void rotate(const QString& clientId, const QString& tokenHash, qint64 nowMs);
     /// Deletes the client and its sessions.
     void remove(const QString& clientId);
+    /// Forgets sessions a day after they ended and clients a day after their last session.
+    void purge(qint64 nowMs);
     /// Sets (or with an empty id clears) the client's last active session.
     void setLastActive(const QString& clientId, const QString& sessionId, qint64 nowMs);
 

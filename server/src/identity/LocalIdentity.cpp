@@ -67,6 +67,7 @@ std::optional<QString> LocalIdentity::emailOf(const QString& userId) {
 void LocalIdentity::purge() {
     const qint64 now = m_clock.nowMs();
     m_attempts.purge(now);
+    m_clients.purge(now);
     for (RateLimiter* limiter : {&m_creations, &m_accountCreations, &m_codeAttempts}) {
         limiter->purge(now);
     }

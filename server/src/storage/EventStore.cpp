@@ -4,8 +4,8 @@
 #include "storage/Database.h"
 #include "storage/SqlTransaction.h"
 
-EventStore::EventStore(Database& database, const WallClock& clock, int maxPerUser)
-    : m_database(database), m_clock(clock), m_maxPerUser(maxPerUser) {}
+EventStore::EventStore(Database& database, const WallClock& clock, int maxPerUser, qint64 maxBytes)
+    : m_database(database), m_clock(clock), m_maxPerUser(maxPerUser), m_maxBytes(maxBytes) {}
 
 void EventStore::store(const QString& userId, const QList<EventBatch::Event>& events) {
     if (events.isEmpty()) {
@@ -24,6 +24,14 @@ void EventStore::store(const QString& userId, const QList<EventBatch::Event>& ev
                                    "FROM events WHERE user_id = ? ORDER BY seq DESC LIMIT 1 "
                                    "OFFSET ?)"),
                     {userId, userId, m_maxPerUser});
+    // And the oldest of those beyond maxBytes, counted from the newest: a few large events
+    // fill no disk.
+    m_database.exec(
+        QStringLiteral("DELETE FROM events WHERE user_id = ? AND seq IN (SELECT seq FROM (SELECT "
+                       "seq, SUM(LENGTH(event_id) + LENGTH(name) + LENGTH(properties)) OVER "
+                       "(ORDER BY seq DESC) AS kept FROM events WHERE user_id = ?) AS newest "
+                       "WHERE kept > ?)"),
+        {userId, userId, m_maxBytes});
     transaction.commit();
 }
 

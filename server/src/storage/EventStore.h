@@ -8,11 +8,11 @@
 class Database;
 class WallClock;
 
-// Usage events, kept per user: the newest `maxPerUser` of each. An event sent twice (a retry
-// after a lost answer) is kept once.
+// Usage events, kept per user: the newest `maxPerUser` of each, and no more than `maxBytes` of
+// them together. An event sent twice (a retry after a lost answer) is kept once.
 class EventStore {
 public:
-    EventStore(Database& database, const WallClock& clock, int maxPerUser);
+    EventStore(Database& database, const WallClock& clock, int maxPerUser, qint64 maxBytes);
 
     /// Stores a batch; throws StorageFailure.
     void store(const QString& userId, const QList<EventBatch::Event>& events);
@@ -23,4 +23,5 @@ private:
     Database& m_database;
     const WallClock& m_clock;
     const int m_maxPerUser;
+    const qint64 m_maxBytes;
 };
