@@ -347,7 +347,7 @@ void TstServerProtocol::eventsAreStoredOnceAndMalformedBatchesRefused() {
     QVERIFY(awaitTask(app.backend->report(events)));
     // A batch sent again after a lost answer is not counted twice.
     QVERIFY(awaitTask(app.backend->report(events)));
-    EventStore store(*service.server().database(), service.clock, 100);
+    EventStore store(*service.server().database(), service.clock, 100, qint64(1) << 30);
     QCOMPARE(store.count(app.auth.currentUser()->id), 3);
 
     const QList<QByteArray> malformed{

@@ -67,6 +67,17 @@ void breakConnection(Database& database, const QString& url) {
     QSqlDatabase::removeDatabase(QStringLiteral("terminator"));
 }
 
+// The ids of the events kept for the user, oldest first.
+QStringList keptEvents(Database& database, const QString& userId) {
+    QSqlQuery kept = database.exec(
+        QStringLiteral("SELECT event_id FROM events WHERE user_id = ? ORDER BY seq"), {userId});
+    QStringList ids;
+    while (kept.next()) {
+        ids << kept.value(0).toString();
+    }
+    return ids;
+}
+
 int settingsRows(Database& database) {
     QSqlQuery query = database.exec(QStringLiteral("SELECT COUNT(*) FROM settings"));
     return query.next() ? query.value(0).toInt() : -1;
@@ -182,14 +193,8 @@ void TstServerStorage::eventsAreBoundedPerUser() {
     QVERIFY(awaitTask(app.backend->report(eventsNumbered(0, 4))));
     QVERIFY(awaitTask(app.backend->report(eventsNumbered(4, 4))));
 
-    QSqlQuery kept = service.server().database()->exec(
-        QStringLiteral("SELECT event_id FROM events WHERE user_id = ? ORDER BY seq"),
-        {app.auth.currentUser()->id});
-    QStringList ids;
-    while (kept.next()) {
-        ids << kept.value(0).toString();
-    }
-    QCOMPARE(ids, QStringList({"event-3", "event-4", "event-5", "event-6", "event-7"}));
+    QCOMPARE(keptEvents(*service.server().database(), app.auth.currentUser()->id),
+             QStringList({"event-3", "event-4", "event-5", "event-6", "event-7"}));
 }
 
 void TstServerStorage::eventsAreBoundedInBytesPerUser() {
@@ -205,14 +210,8 @@ void TstServerStorage::eventsAreBoundedInBytesPerUser() {
     }
     QVERIFY(awaitTask(app.backend->report(events)));
 
-    QSqlQuery kept = service.server().database()->exec(
-        QStringLiteral("SELECT event_id FROM events WHERE user_id = ? ORDER BY seq"),
-        {app.auth.currentUser()->id});
-    QStringList ids;
-    while (kept.next()) {
-        ids << kept.value(0).toString();
-    }
-    QCOMPARE(ids, QStringList({"event-3", "event-4"}));
+    QCOMPARE(keptEvents(*service.server().database(), app.auth.currentUser()->id),
+             QStringList({"event-3", "event-4"}));
 }
 
 void TstServerStorage::aSqliteDatabaseIsPrivate() {
