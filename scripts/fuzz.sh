@@ -8,7 +8,11 @@ cd "$(dirname "$0")/.."
 
 seconds="${1:-20}"
 build=build/fuzz
-targets=(fuzz_reply_records:reply_records fuzz_settings_synced:settings_synced fuzz_events_state:events_state)
+targets=(fuzz_reply_records:reply_records fuzz_settings_synced:settings_synced fuzz_events_state:events_state
+  fuzz_fapi_reply:fapi_reply fuzz_publishable_key:publishable_key fuzz_desktop_entry:desktop_entry
+  fuzz_user_defaults:user_defaults fuzz_wav_decoder:wav_decoder fuzz_resampler:resampler
+  fuzz_http_head:http_head fuzz_chunked_body:chunked_body fuzz_form_body:form_body
+  fuzz_event_batch:event_batch fuzz_settings_body:settings_body fuzz_jwt:jwt fuzz_jwk_set:jwk_set)
 
 # Builds share the machine: take the common lock when there is one.
 locked() {

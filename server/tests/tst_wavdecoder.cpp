@@ -40,6 +40,8 @@ class TstWavDecoder : public QObject {
 private slots:
     void acceptsDictationRecordings_data();
     void acceptsDictationRecordings();
+    void refusesRecordingsWithoutSamples_data();
+    void refusesRecordingsWithoutSamples();
 };
 
 void TstWavDecoder::acceptsDictationRecordings_data() {
@@ -68,6 +70,22 @@ void TstWavDecoder::acceptsDictationRecordings() {
         peak = qMax(peak, qint16(qAbs(outcome.clip->samples[i])));
     }
     QVERIFY(peak > 8000);
+}
+
+void TstWavDecoder::refusesRecordingsWithoutSamples_data() {
+    QTest::addColumn<QByteArray>("wav");
+
+    QTest::newRow("no samples") << TestWav::make(16000, 1, 16, 0);
+    // One sample above 16 kHz is less than one at 16 kHz.
+    QTest::newRow("one sample at 16415 Hz") << TestWav::make(16415, 1, 16, 1);
+    QTest::newRow("one sample at 48 kHz") << TestWav::make(48000, 1, 16, 1);
+}
+
+void TstWavDecoder::refusesRecordingsWithoutSamples() {
+    QFETCH(QByteArray, wav);
+    const WavDecoder::Outcome outcome = WavDecoder::decode(wav, 60);
+    QVERIFY(!outcome.clip);
+    QVERIFY2(outcome.error.contains(QStringLiteral("empty")), qPrintable(outcome.error));
 }
 
 QTEST_GUILESS_MAIN(TstWavDecoder)

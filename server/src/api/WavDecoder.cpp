@@ -97,7 +97,12 @@ WavDecoder::Outcome WavDecoder::decode(const QByteArray& wav, double maxSeconds)
                 clip.samples[i] = qint16(u16(data + body + 2 * i));
             }
             clip.sampleRate = rate;
-            return {Resampler::resample(clip, targetRate), {}};
+            AudioClip resampled = Resampler::resample(clip, targetRate);
+            // A few samples at a higher rate can come to less than one at 16 kHz.
+            if (resampled.samples.isEmpty()) {
+                return refuse(QStringLiteral("The recording is empty."));
+            }
+            return {std::move(resampled), {}};
         }
         // Chunks are padded to an even size.
         offset = body + size + (size % 2);

@@ -1,15 +1,13 @@
 #include "identity/ClerkKeySource.h"
 
 #include <QDeadlineTimer>
-#include <QJsonArray>
-#include <QJsonDocument>
-#include <QJsonObject>
 #include <QMutexLocker>
 #include <QNetworkReply>
 #include <QThread>
 
 #include "ServerLog.h"
 #include "WallClock.h"
+#include "identity/JwkSet.h"
 #include "identity/RsaKey.h"
 
 namespace {
@@ -84,22 +82,7 @@ void ClerkKeySource::fetch() {
         const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
         QHash<QString, std::shared_ptr<const RsaKey>> keys;
         if (reply->error() == QNetworkReply::NoError && status == 200) {
-            const QJsonArray list = QJsonDocument::fromJson(reply->readAll())
-                                        .object()
-                                        .value(QStringLiteral("keys"))
-                                        .toArray();
-            for (const QJsonValue& value : list) {
-                const QJsonObject jwk = value.toObject();
-                const QString use =
-                    jwk.value(QStringLiteral("use")).toString(QStringLiteral("sig"));
-                const QString alg =
-                    jwk.value(QStringLiteral("alg")).toString(QStringLiteral("RS256"));
-                auto key = RsaKey::fromJwk(jwk);
-                if (key && use == QLatin1String("sig") && alg == QLatin1String("RS256") &&
-                    !key->keyId().isEmpty()) {
-                    keys.insert(key->keyId(), key);
-                }
-            }
+            keys = JwkSet::signingKeys(reply->readAll());
         }
         const bool ok = !keys.isEmpty();
         if (!ok) {
