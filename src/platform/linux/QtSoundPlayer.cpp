@@ -68,8 +68,18 @@ QtSoundPlayer::QtSoundPlayer(QObject* parent) : QObject(parent) {
 }
 
 QtSoundPlayer::~QtSoundPlayer() {
-    for (const QString& name : m_playing.keys()) {
-        finish(name);
+    m_playing.clear();
+    // A sink runs the event loop as it goes (the sound server's client waits for its stream):
+    // the sinks go while this object is whole, with nothing of it left for them to call.
+    QList<QPointer<QAudioSink>> sinks;
+    for (QAudioSink* sink : findChildren<QAudioSink*>(Qt::FindDirectChildrenOnly)) {
+        sinks << sink;
+    }
+    for (const QPointer<QAudioSink>& sink : sinks) {
+        if (sink) {
+            sink->disconnect(this);
+            delete sink.data();
+        }
     }
 }
 
@@ -106,11 +116,12 @@ void QtSoundPlayer::play(const QString& name, double volume) {
     });
     const qint64 clipMs =
         clip->format.durationForBytes(static_cast<qint32>(clip->pcm.size())) / 1000;
-    QTimer::singleShot(std::chrono::milliseconds(clipMs) + playOutMargin, sink, [this, name, sink] {
-        if (m_playing.value(name) == sink) {
-            finish(name);
-        }
-    });
+    QTimer::singleShot(std::chrono::milliseconds(clipMs) + playOutMargin, this,
+                       [this, name, sink = QPointer<QAudioSink>(sink)] {
+                           if (sink && m_playing.value(name) == sink) {
+                               finish(name);
+                           }
+                       });
     m_playing.insert(name, sink);
     sink->start(buffer);
 }
