@@ -393,6 +393,13 @@ void TstLocalIdentity::sessionTokensAreShortLivedRs256() {
     QCOMPARE(header["kid"].toString(), jwk["kid"].toString());
     const auto key = RsaKey::fromJwk(jwk);
     QVERIFY(key);
+    // A key set's exponent that makes no signature key is refused: 0, 1 (with which the
+    // message is its own signature), with leading zeros too, and even ones.
+    for (const char* exponent : {"AA", "AQ", "AAAB", "Ag", "AQAA"}) {
+        QJsonObject degenerate = jwk;
+        degenerate["e"] = QString::fromLatin1(exponent);
+        QVERIFY2(!RsaKey::fromJwk(degenerate), exponent);
+    }
     QVERIFY(key->verify(parts[0] + '.' + parts[1], *Base64Url::decode(parts[2])));
     QCOMPARE(claims["iss"].toString(), service.server().issuer());
     QCOMPARE(claims["iss"].toString(), service.baseUrl());

@@ -94,6 +94,16 @@ std::shared_ptr<RsaKey> RsaKey::fromJwk(const QJsonObject& jwk) {
     if (!n || !e || n->isEmpty() || e->isEmpty()) {
         return nullptr;
     }
+    // An exponent of 0 or 1, or an even one, makes no signature key: with 1 anyone could
+    // sign (the signature is the message).
+    QByteArray exponentBytes = *e;
+    while (!exponentBytes.isEmpty() && exponentBytes.front() == '\0') {
+        exponentBytes.remove(0, 1);
+    }
+    if (exponentBytes.isEmpty() || (exponentBytes.back() & 1) == 0 ||
+        (exponentBytes.size() == 1 && quint8(exponentBytes.front()) < 3)) {
+        return nullptr;
+    }
     auto modulus = bignum(*n);
     auto exponent = bignum(*e);
     OSSL_PARAM_BLD* builder = OSSL_PARAM_BLD_new();
