@@ -498,9 +498,14 @@ PillPicker {
         frame();
         frame();
         const double midway = highlight->x();
-        advance(600);
+        // Well past the spring's settling time: the glide may begin a frame late.
+        advance(1000);
         QVERIFY(midway > before && midway < highlight->x());
-        QVERIFY(qAbs(highlight->x() + highlight->width() + 2 - m_root->implicitWidth()) <= 0.5);
+        QVERIFY2(qAbs(highlight->x() + highlight->width() + 2 - m_root->implicitWidth()) <= 0.5,
+                 qPrintable(QStringLiteral("%1 + %2 in %3")
+                                .arg(highlight->x())
+                                .arg(highlight->width())
+                                .arg(m_root->implicitWidth())));
         grab(QStringLiteral("picker-after"));
     }
 
