@@ -10,6 +10,7 @@
 #include <QUrl>
 #include <QUrlQuery>
 
+#include "storage/SqlTransaction.h"
 #include "storage/StorageFailure.h"
 
 #include <fcntl.h>
@@ -181,22 +182,10 @@ QSqlQuery Database::exec(const QString& sql, const QVariantList& values) {
         // A change on its own runs in a transaction of its own: a connection dropped by a
         // server restart then fails at the transaction's start, which runs again on a new
         // connection, instead of at the change, which cannot be known not to have happened.
-        exec(QStringLiteral("BEGIN"));
-        setInTransaction(true);
-        try {
-            QSqlQuery query = exec(sql, values);
-            exec(QStringLiteral("COMMIT"));
-            setInTransaction(false);
-            return query;
-        } catch (const StorageFailure&) {
-            setInTransaction(false);
-            try {
-                exec(QStringLiteral("ROLLBACK"));
-            } catch (const StorageFailure&) {
-                // The connection is gone; so is the transaction.
-            }
-            throw;
-        }
+        SqlTransaction transaction(*this);
+        QSqlQuery query = exec(sql, values);
+        transaction.commit();
+        return query;
     }
     QSqlDatabase db = connection();
     std::string error;
