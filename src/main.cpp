@@ -125,16 +125,19 @@ int run(QApplication& app, Platform platform, DesktopShell& shell, bool exitAfte
             platform.paths.stateHome() + QStringLiteral("/Voxlin/voxlin-server.log"));
     }
     const auto launch = [&] {
+        traceMark("launching");
         controller.applicationDidFinishLaunching();
-        if (exitAfterLaunch) {
-            platform.clock.post(&controller, [] { QCoreApplication::quit(); });
-        }
-    };
-    platform.clock.post(&controller, [&] {
         // The pill's view loads after the hotkeys are bound, a turn after the launch.
         if (pill) {
             platform.clock.post(&*pill, [&] { pill->bind(application.overlayModel()); });
         }
+        if (exitAfterLaunch) {
+            platform.clock.post(&controller, [] { QCoreApplication::quit(); });
+        }
+    };
+    traceMark("program built");
+    platform.clock.post(&controller, [&] {
+        traceMark("event loop running");
         if (!localService) {
             launch();
             return;
@@ -175,6 +178,7 @@ int withoutDesktop(int argc, char** argv, CommandLine& line, const QString& reas
 }  // namespace
 
 int main(int argc, char** argv) {
+    traceMark("main entered");
     CommandLine line;
     QStringList arguments;
     for (int i = 0; i < argc; ++i) {
@@ -209,6 +213,7 @@ int main(int argc, char** argv) {
         qputenv("QT_QPA_PLATFORM", DesktopSession::qtPlatform(desktop));
     }
     QApplication app(qtArgc, qtArguments.data());
+    traceMark("application object made");
     QCoreApplication::setApplicationName(QStringLiteral("Voxlin"));
     if (line.helpRequested()) {
         line.showHelp();
@@ -282,12 +287,14 @@ int main(int argc, char** argv) {
             wayland.shell(), line.exitAfterLaunch(), true,
             wayland.shell().drawsFrames(DesktopShell::FloatingRole::pill), nullptr, &control);
     }
+    traceMark("single copy claimed");
     X11Desktop x11(clock);
     if (!x11.isUsable()) {
         qCCritical(logGeneral).noquote() << "Voxlin: could not reach the X server's input "
                                             "extensions (XInput 2.2 and XTEST are needed).";
         return 1;
     }
+    traceMark("desktop connected");
     LinuxServices services(clock, paths, bundle, &X11Desktop::isTrusted);
     X11DesktopShell shell;
     QObject::connect(&services.wake, &LogindWakeWatcher::didWake, &x11.workspace(),

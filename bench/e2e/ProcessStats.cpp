@@ -3,7 +3,9 @@
 #include <unistd.h>
 #include <QDir>
 #include <QFile>
+#include <QMap>
 #include <QRegularExpression>
+#include <algorithm>
 
 namespace {
 
@@ -42,6 +44,35 @@ QString ProcessStats::residentParts() const {
         .arg(double(statusField(status, "RssAnon")) / 1024, 0, 'f', 1)
         .arg(double(statusField(status, "RssFile")) / 1024, 0, 'f', 1)
         .arg(double(statusField(status, "RssShmem")) / 1024, 0, 'f', 1);
+}
+
+QStringList ProcessStats::largestMappings(int count) const {
+    // smaps: a header line per mapping (address range, perms, offset, device, inode, name),
+    // then "Key: value kB" lines, Rss among them.
+    QMap<QString, qint64> residentKiB;
+    QString current;
+    const QList<QByteArray> lines =
+        readAll(QStringLiteral("/proc/%1/smaps").arg(m_pid)).split('\n');
+    for (const QByteArray& line : lines) {
+        if (line.startsWith("Rss:")) {
+            residentKiB[current] += line.mid(4).trimmed().split(' ').value(0).toLongLong();
+        } else if (const QList<QByteArray> fields = line.simplified().split(' ');
+                   fields.size() >= 5 && fields[0].contains('-') && !fields[0].contains(':')) {
+            current = fields.size() > 5 ? QString::fromUtf8(fields.mid(5).join(' '))
+                                        : QStringLiteral("[anonymous]");
+        }
+    }
+    QList<QPair<qint64, QString>> sorted;
+    for (auto it = residentKiB.cbegin(); it != residentKiB.cend(); ++it) {
+        sorted.append({it.value(), it.key()});
+    }
+    std::sort(sorted.begin(), sorted.end(),
+              [](const auto& a, const auto& b) { return a.first > b.first; });
+    QStringList result;
+    for (const auto& [kib, name] : sorted.mid(0, count)) {
+        result.append(QStringLiteral("%1: %2 MiB").arg(name).arg(double(kib) / 1024, 0, 'f', 1));
+    }
+    return result;
 }
 
 double ProcessStats::cpuSeconds() const {

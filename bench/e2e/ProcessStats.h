@@ -2,6 +2,7 @@
 
 #include <QList>
 #include <QString>
+#include <QStringList>
 
 // What /proc tells about a running process: its resident memory, its CPU time, and for each of
 // its threads the context switches and CPU time so far. A voluntary switch is the thread going
@@ -24,6 +25,9 @@ public:
     /// The same, split: "anonymous A MiB, files F MiB, shared S MiB" (the heap and stacks,
     /// mapped libraries and fonts, shared memory such as window buffers).
     QString residentParts() const;
+    /// The mappings holding the most resident memory, largest first, as "name: N MiB" (a file's
+    /// name, or the kind of an anonymous mapping: [heap], [anonymous], [stack]...).
+    QStringList largestMappings(int count) const;
     /// User and system time of the whole process (ended threads included), in seconds.
     double cpuSeconds() const;
     /// The threads alive now.

@@ -1,8 +1,12 @@
 // Whole-process figures of the real application in a private desktop session (run it through
-// run-e2e-bench.sh): start-up to hotkeys ready, idle resident memory, and key release to text
-// in mousepad with the scripted service answering at once.
+// run-e2e-bench.sh): start-up to hotkeys ready, idle wake-ups and resident memory, and key
+// release to text in mousepad with the scripted service answering at once. The application
+// marks its moments on voxlin.trace, so each figure comes with its stages.
+//
+//   bench_e2e [--idle SECONDS] [--rounds N]     (defaults 60 and 20)
 #include <xcb/xcb.h>
 #include <xcb/xtest.h>
+#include <QCommandLineParser>
 #include <QElapsedTimer>
 #include <QGuiApplication>
 #include <QTest>
@@ -11,12 +15,24 @@
 
 #include "DesktopApps.h"
 #include "E2eStack.h"
+#include "IdleActivity.h"
 #include "ProcessStats.h"
+#include "TraceMarks.h"
 
 namespace {
 
 constexpr int startRuns = 5;
-constexpr int dictationRounds = 20;
+
+const QStringList startMoments{
+    QStringLiteral("main entered"),        QStringLiteral("application object made"),
+    QStringLiteral("single copy claimed"), QStringLiteral("desktop connected"),
+    QStringLiteral("program built"),       QStringLiteral("event loop running"),
+    QStringLiteral("launching"),           QStringLiteral("hotkeys ready")};
+const QStringList dictationMoments{
+    QStringLiteral("release handled"),   QStringLiteral("capture stopped"),
+    QStringLiteral("file finished"),     QStringLiteral("request sent transcribe"),
+    QStringLiteral("answer transcribe"), QStringLiteral("request sent cleanup"),
+    QStringLiteral("answer cleanup"),    QStringLiteral("chord posted")};
 
 double percentile(QList<double> values, double p) {
     std::sort(values.begin(), values.end());
@@ -60,6 +76,39 @@ private:
     quint8 m_altL = 0;
 };
 
+// Milliseconds from the origin to each moment, collected over the runs.
+class Stages {
+public:
+    explicit Stages(const QStringList& moments) : m_moments(moments) {}
+    void add(const TraceMarks& marks, qint64 originUs) {
+        for (const QString& moment : m_moments) {
+            if (const auto at = marks.at(moment)) {
+                m_ms[moment].append(double(*at - originUs) / 1000);
+            }
+        }
+    }
+    QList<double> of(const QString& moment) const { return m_ms.value(moment); }
+    void print(const char* origin) const {
+        for (const QString& moment : m_moments) {
+            if (!m_ms.value(moment).isEmpty()) {
+                report(qPrintable(QStringLiteral("  %1 → %2").arg(QLatin1String(origin), moment)),
+                       m_ms.value(moment), "ms");
+            }
+        }
+    }
+
+private:
+    QStringList m_moments;
+    QHash<QString, QList<double>> m_ms;
+};
+
+void printMarks(const char* title, const TraceMarks& marks, qint64 originUs) {
+    std::printf("%s:\n", title);
+    for (const auto& [moment, us] : marks.all()) {
+        std::printf("  %8.2f ms  %s\n", double(us - originUs) / 1000, qPrintable(moment));
+    }
+}
+
 int fail(const QString& why) {
     std::fprintf(stderr, "bench_e2e: %s\n", qPrintable(why));
     return 1;
@@ -69,11 +118,27 @@ int fail(const QString& why) {
 
 int main(int argc, char** argv) {
     QGuiApplication app(argc, argv);
+    QCommandLineParser options;
+    const QCommandLineOption idleOption(QStringLiteral("idle"),
+                                        QStringLiteral("Seconds to count idle wake-ups."),
+                                        QStringLiteral("seconds"), QStringLiteral("60"));
+    const QCommandLineOption roundsOption(QStringLiteral("rounds"),
+                                          QStringLiteral("Dictations to time."),
+                                          QStringLiteral("count"), QStringLiteral("20"));
+    options.addOptions({idleOption, roundsOption});
+    options.process(app);
+    const int idleSeconds = options.value(idleOption).toInt();
+    const int dictationRounds = options.value(roundsOption).toInt();
+    if (idleSeconds <= 0 || dictationRounds <= 0) {
+        return fail(QStringLiteral("--idle and --rounds must be positive"));
+    }
     E2eStack stack({QStringLiteral(VOXLIN_APP), QStringLiteral(VOXLIN_SERVER),
                     QStringLiteral(VOXLIN_SIGNIN), QStringLiteral(VOXLIN_INFO_FILE)});
     if (const QString error = stack.startService(false); !error.isEmpty()) {
         return fail(error);
     }
+    // The application started from here inherits the rule and marks its moments.
+    qputenv("QT_LOGGING_RULES", TraceMarks::loggingRule());
     DesktopApps apps;
     const auto editor = apps.startMousepad();
     if (!editor) {
@@ -88,14 +153,21 @@ int main(int argc, char** argv) {
 
     // Start-up: from the process start until its hotkeys are ready.
     QList<double> startMs;
+    Stages startStages(startMoments);
     for (int run = 0; run < startRuns; ++run) {
         if (run > 0) {
             stack.stopApplication();
         }
+        const qint64 startedUs = TraceMarks::nowUs();
         if (const QString error = stack.startApplication(); !error.isEmpty()) {
             return fail(error);
         }
         startMs.append(double(stack.hotkeysReadyMs()));
+        const TraceMarks marks = TraceMarks::read(stack.application()->lines());
+        startStages.add(marks, startedUs);
+        if (run == startRuns - 1) {
+            printMarks("the last start's marks", marks, startedUs);
+        }
     }
     std::printf("start-up to hotkeys ready, each run (ms):");
     for (const double ms : startMs) {
@@ -103,6 +175,7 @@ int main(int argc, char** argv) {
     }
     std::printf("\n");
     report("start-up to hotkeys ready", startMs, "ms");
+    startStages.print("start");
 
     const ProcessStats process(stack.application()->pid());
     QTest::qWait(10000);
@@ -111,11 +184,18 @@ int main(int argc, char** argv) {
         // What it frees can take a moment to be given back.
         QTest::qWait(10000);
         std::printf("main window %s\n", *closed ? "closed" : "still shown");
-        std::printf("idle resident memory, main window closed:     %.1f MiB\n",
-                    process.residentMiB());
     } else {
         std::printf("(no main window shown at start)\n");
     }
+    const double idleMiB = process.residentMiB();
+    std::printf("idle resident memory, main window closed:     %.1f MiB (%s)\n", idleMiB,
+                qPrintable(process.residentParts()));
+    const IdleActivity idle = IdleActivity::measure(stack.application()->pid(), idleSeconds);
+    if (idle.ended()) {
+        return fail(QStringLiteral("the application ended while idle"));
+    }
+    std::printf("idle, main window closed, over %d s (figures per minute):\n", idleSeconds);
+    idle.print();
 
     // Release to text: the service answers at once; its own handling time is taken out.
     const QString speech = stack.scratchPath(QStringLiteral("speech.wav"));
@@ -130,6 +210,7 @@ int main(int argc, char** argv) {
         return fail(QStringLiteral("no Alt_L key in the keymap"));
     }
     QList<double> totalMs, serviceMs, overheadMs, toTranscribedMs, toCleanedMs;
+    Stages dictationStages(dictationMoments);
     for (int round = 0; round < dictationRounds; ++round) {
         DesktopApps::focus(editor->window);
         DesktopApps::xdotool(
@@ -142,8 +223,10 @@ int main(int argc, char** argv) {
         DesktopApps::xdotool({QStringLiteral("keydown"), QStringLiteral("Alt_L")});
         const bool spoken = QTest::qWaitFor([] { return E2eStack::isRecording(); }, 10000) &&
                             E2eStack::play(speech);
+        const qsizetype linesBefore = stack.application()->lines().size();
         QElapsedTimer clock;
         clock.start();
+        const qint64 releasedUs = TraceMarks::nowUs();
         const QDateTime released = QDateTime::currentDateTimeUtc();
         releaser.releaseAlt();
         bool landed = false;
@@ -175,6 +258,11 @@ int main(int argc, char** argv) {
             stack.lastServiceTime(QStringLiteral("POST /transcribe 200")).value_or(released))));
         toCleanedMs.append(double(released.msecsTo(
             stack.lastServiceTime(QStringLiteral("POST /cleanup 200")).value_or(released))));
+        const TraceMarks marks = TraceMarks::read(stack.application()->lines(), linesBefore);
+        dictationStages.add(marks, releasedUs);
+        if (round == dictationRounds - 1) {
+            printMarks("the last dictation's marks", marks, releasedUs);
+        }
         totalMs.append(total);
         serviceMs.append(service);
         overheadMs.append(total - service);
@@ -186,7 +274,27 @@ int main(int argc, char** argv) {
     report("  application and desktop overhead", overheadMs, "ms");
     report("  release to the transcription answered", toTranscribedMs, "ms");
     report("  release to the clean-up answered", toCleanedMs, "ms");
-    std::printf("idle resident memory after %d dictations:     %.1f MiB\n", dictationRounds,
-                process.residentMiB());
+    std::printf("the application's own moments:\n");
+    dictationStages.print("release");
+    // A dictation's memory can take a moment to be given back, as the window's can.
+    QTest::qWait(10000);
+    const double afterMiB = process.residentMiB();
+    std::printf("idle resident memory after %d dictations:     %.1f MiB (%s)\n", dictationRounds,
+                afterMiB, qPrintable(process.residentParts()));
+
+    const QList<double> cleaned = dictationStages.of(QStringLiteral("answer cleanup"));
+    std::printf("\nsummary                                      figure         goal\n");
+    std::printf("idle wake-ups, main window closed            %6.0f /min    < 120 /min\n",
+                idle.wakeUpsPerMinute());
+    std::printf(
+        "idle CPU time, main window closed            %6.0f ms/min  0 when nothing is due\n",
+        idle.cpuMsPerMinute());
+    std::printf("idle resident memory, main window closed     %6.1f MiB     <= 50 MiB\n", idleMiB);
+    std::printf("  after %3d dictations                       %6.1f MiB     no growth\n",
+                dictationRounds, afterMiB);
+    std::printf("start to hotkeys ready, median               %6.1f ms      <= 150 ms\n",
+                percentile(startMs, 0.5));
+    std::printf("release to clean-up answered, median         %6.1f ms      <= 6 ms\n",
+                cleaned.isEmpty() ? -1.0 : percentile(cleaned, 0.5));
     return 0;
 }

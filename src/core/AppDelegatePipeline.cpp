@@ -38,12 +38,13 @@ double rounded(double value, int decimals) {
 }  // namespace
 
 void AppDelegate::finishRecording(bool promptMode) {
+    traceMark("release handled");
     auto recording = stopRecorder();
     if (!recording) {
         return;
     }
-    playSound(QStringLiteral("Pop"));
     if (!(recording->duration >= minimumDuration && recording->peakLevel > minimumPeakLevel)) {
+        playSound(QStringLiteral("Pop"));
         reportEmpty(*recording);
         QFile::remove(recording->path);
         m_parts.overlay.hide(0);
@@ -51,7 +52,6 @@ void AppDelegate::finishRecording(bool promptMode) {
         insertTyped();
         return;
     }
-    m_parts.overlay.setWorking(QStringLiteral("Transcribing…"));
     ++m_pipelines;
     updateState();
     QString typed = std::exchange(m_typedWhileRecording, QString());
@@ -100,9 +100,16 @@ QCoro::Task<> AppDelegate::runPipeline(Recording recording, QString typed, bool 
             self->updateState();
         }
     });
-    Result<QString> transcript = co_await m_parts.transcriber.transcribe(
+    // The task runs until its upload is out; the sound and the pill's word cost a few
+    // milliseconds of this thread and come after it.
+    QCoro::Task<Result<QString>> transcription = m_parts.transcriber.transcribe(
         recording.path, snapshot.language, snapshot.terms,
         snapshot.cleanup ? std::optional<QString>(snapshot.model) : std::nullopt);
+    playSound(QStringLiteral("Pop"));
+    if (ownsPill(serial)) {
+        m_parts.overlay.setWorking(QStringLiteral("Transcribing…"));
+    }
+    Result<QString> transcript = co_await std::move(transcription);
     if (!self) {
         co_return;
     }

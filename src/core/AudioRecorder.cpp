@@ -111,11 +111,13 @@ std::optional<Recording> AudioRecorder::stop() {
     // Stopping the capture first hands over its last samples, so the file, the duration and
     // the final meter reading all cover the same audio.
     m_audio.stop();
+    traceMark("capture stopped");
     m_recording = false;
     m_loudest = std::max(m_loudest, m_meter.averagePowerDecibels());
     const double duration = m_writer.duration();
     if (!m_writer.finish()) {
         qCWarning(logGeneral) << "could not finish the recording file";
     }
+    traceMark("file finished");
     return Recording{std::exchange(m_path, QString()), duration, m_peak, m_loudest};
 }

@@ -31,6 +31,7 @@ void KeystrokeCatcher::install() {
     }
     m_tap.setEnabled(false);
     qCInfo(logKeys) << "keystroke tap ready";
+    traceMark("hotkeys ready");
 }
 
 bool KeystrokeCatcher::isInstalled() const {

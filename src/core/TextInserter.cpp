@@ -4,6 +4,7 @@
 
 #include "platform/Accessibility.h"
 #include "platform/Clock.h"
+#include "platform/Log.h"
 #include "service/UsageEventsPort.h"
 
 namespace {
@@ -67,6 +68,7 @@ bool TextInserter::insert(const QString& text) {
     const bool written = copy(text);
     const long count = m_pasteboard.changeCount();
     const bool pressed = press(KeySynthesizer::Chord::Paste);
+    traceMark("chord posted");
 
     QString failure;
     if (!written) {

@@ -1,5 +1,7 @@
 #include "LocalServiceStarter.h"
 
+#include <QNetworkProxy>
+
 #include <sys/prctl.h>
 #include <QDir>
 #include <QFileInfo>
@@ -29,6 +31,8 @@ LocalServiceStarter::LocalServiceStarter(QUrl backend, QString program, QString 
       m_logFile(std::move(logFile)) {
     m_limit.setSingleShot(true);
     m_poll.setInterval(readyPollMs);
+    // A loopback address is never reached through a proxy, and looking one up costs time.
+    m_probe.setProxy(QNetworkProxy::NoProxy);
     connect(&m_probe, &QTcpSocket::connected, this, [this] {
         m_probe.abort();
         settle(m_stage == Stage::waitingForIt);

@@ -7,6 +7,7 @@
 
 #include "LowDelaySockets.h"
 #include "TransportError.h"
+#include "platform/Log.h"
 
 namespace {
 
@@ -79,6 +80,8 @@ QCoro::Task<Result<HttpResponse>> QtHttpTransport::send(HttpRequest request, Can
     QNetworkReply* reply =
         request.body ? m_manager.sendCustomRequest(qrequest, request.method, *request.body)
                      : m_manager.sendCustomRequest(qrequest, request.method);
+    // The last part of the path only: a session's id is no one else's business.
+    traceMark("request sent", request.url.fileName());
 
     // The callbacks may outlive this frame when the awaiting task is destroyed, so they share
     // their flags instead of pointing at locals.
@@ -119,6 +122,7 @@ QCoro::Task<Result<HttpResponse>> QtHttpTransport::send(HttpRequest request, Can
                          }
                      });
     co_await qCoro(reply).waitForFinished();
+    traceMark("answer", request.url.fileName());
     if (aborted->cancelled) {
         co_return Error::cancelled();
     }

@@ -126,8 +126,27 @@ void TrayIcon::addItem(MenuItemModel* item) {
 }
 
 void TrayIcon::updateIcon() {
+    // Drawn on the next turn, several changes as one: the first drawing loads the fonts,
+    // which the start-up should not wait for.
+    if (!m_iconDue) {
+        m_iconDue = true;
+        QMetaObject::invokeMethod(this, &TrayIcon::drawIcon, Qt::QueuedConnection);
+    }
+}
+
+void TrayIcon::drawIcon() {
+    m_iconDue = false;
     const QString symbol = m_model.icon();
-    m_tray.setIcon(symbol.isEmpty() ? QIcon() : renderSymbol(symbol, m_model.tint()));
+    QIcon icon;
+    if (!symbol.isEmpty()) {
+        const QString key = symbol + QLatin1Char(' ') + tintColor(m_model.tint()).name();
+        auto drawn = m_drawn.find(key);
+        if (drawn == m_drawn.end()) {
+            drawn = m_drawn.insert(key, renderSymbol(symbol, m_model.tint()));
+        }
+        icon = *drawn;
+    }
+    m_tray.setIcon(icon);
     if (m_wanted) {
         m_tray.setVisible(!symbol.isEmpty());
     }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QHash>
 #include <QIcon>
 #include <QMenu>
 #include <QObject>
@@ -39,6 +40,7 @@ private:
     void rebuildMenu();
     void addItem(MenuItemModel* item);
     void updateIcon();
+    void drawIcon();
 
     StatusMenuModel& m_model;
     QMenu m_menu;
@@ -46,4 +48,6 @@ private:
     bool m_wanted = false;
     DesktopShell& m_shell;
     bool m_waitingForHost = false;
+    bool m_iconDue = false;
+    QHash<QString, QIcon> m_drawn;  // by symbol and colour
 };

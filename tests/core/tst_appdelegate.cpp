@@ -92,9 +92,12 @@ private slots:
         f.desktop.advance(0.05);
         f.log.clear();
         f.desktop.release(ModifierFlag::Alt);
-        QCOMPARE(f.log, (QStringList{"menu.icon mic", "overlay.working Transcribing…"}));
+        QCOMPARE(f.log, QStringList{"menu.icon mic"});
         QVERIFY(!f.recorder.isRecording());
         QVERIFY(!f.desktop.tap.isEnabled());
+        // The upload starts on the next turn; the sound and the pill's word follow it.
+        f.desktop.clock.runPosted();
+        QCOMPARE(f.log.mid(0, 2), (QStringList{"menu.icon mic", "overlay.working Transcribing…"}));
         QCOMPARE(f.desktop.sounds.names(), (QStringList{"Tink", "Pop"}));
         const int levels = f.overlay.levels;
         f.desktop.advance(1);

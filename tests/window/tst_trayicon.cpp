@@ -115,20 +115,29 @@ private slots:
 
     void theIconFollowsSymbolAndTint() {
         Fixture f;
+        // Each change is drawn on the next turn.
+        const auto change = [&](auto set, const QString& value) {
+            (f.model.*set)(value);
+            QCoreApplication::sendPostedEvents(&f.tray, QEvent::MetaCall);
+            return f.tray.icon();
+        };
         QVERIFY(f.tray.icon().isNull());
         f.model.setIcon(QStringLiteral("mic"));
+        QVERIFY(f.tray.icon().isNull());
+        QCoreApplication::sendPostedEvents(&f.tray, QEvent::MetaCall);
         const QIcon plain = f.tray.icon();
         QVERIFY(!plain.isNull());
-        f.model.setIcon(QStringLiteral("mic.slash"));
-        QVERIFY(f.tray.icon().cacheKey() != plain.cacheKey());
-        QVERIFY(imageOf(f.tray.icon()) != imageOf(plain));
-        f.model.setIcon(QStringLiteral("mic.fill"));
-        const QIcon filled = f.tray.icon();
-        f.model.setTint(QStringLiteral("red"));
-        const QIcon red = f.tray.icon();
-        f.model.setTint(QStringLiteral("blue"));
+        const QIcon slashed = change(&StatusMenuModel::setIcon, QStringLiteral("mic.slash"));
+        QVERIFY(slashed.cacheKey() != plain.cacheKey());
+        QVERIFY(imageOf(slashed) != imageOf(plain));
+        const QIcon filled = change(&StatusMenuModel::setIcon, QStringLiteral("mic.fill"));
+        const QIcon red = change(&StatusMenuModel::setTint, QStringLiteral("red"));
+        const QIcon blue = change(&StatusMenuModel::setTint, QStringLiteral("blue"));
         QVERIFY(imageOf(red) != imageOf(filled));
-        QVERIFY(imageOf(f.tray.icon()) != imageOf(red));
+        QVERIFY(imageOf(blue) != imageOf(red));
+        // Back to a symbol drawn before: the same drawing again.
+        QCOMPARE(change(&StatusMenuModel::setTint, QStringLiteral("red")).cacheKey(),
+                 red.cacheKey());
     }
 
     void withoutATrayHostNothingIsShown() {

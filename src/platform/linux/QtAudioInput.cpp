@@ -3,6 +3,7 @@
 #include <QAudioDevice>
 #include <QAudioSource>
 #include <QMediaDevices>
+#include <QTimer>
 #include <utility>
 
 #include "platform/Clock.h"
@@ -13,6 +14,7 @@ namespace {
 // About 50 ms of 16 kHz mono 16-bit audio per read: the level meter stays lively without
 // waking the main loop more than needed.
 constexpr qsizetype readBufferBytes = 1600;
+constexpr int closeDelayMs = 300;
 
 void fail(QString* error, const QString& reason) {
     if (error) {
@@ -116,8 +118,15 @@ void QtAudioInput::stop() {
     readAvailable();
     m_stream->disconnect(this);
     m_source->disconnect(this);
-    m_source->stop();
-    m_source.reset();
+    // Closing the stream waits on the sound server for a few milliseconds: the samples are
+    // all here, so it closes a little later, once the recording's upload is on its way. It
+    // goes with this object if that comes first.
+    QAudioSource* closing = m_source.release();
+    closing->setParent(this);
+    QTimer::singleShot(closeDelayMs, closing, [closing] {
+        closing->stop();
+        closing->deleteLater();
+    });
     m_stream = nullptr;
     m_handler = nullptr;
     m_activeId.clear();
