@@ -38,6 +38,7 @@ Page {
             CrossFadeText {
                 objectName: "delayLabel"
                 width: implicitWidth
+                tabularDigits: true
                 text: page.model ? page.model.holdDelayText : ""
                 font.family: Theme.fontFamily
                 font.pixelSize: Theme.fontBody

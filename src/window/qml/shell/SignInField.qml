@@ -2,8 +2,7 @@ import QtQuick
 import QtQuick.Controls
 import Voxlin.Ui
 
-// A plain text field of the sign-in view: a label above a white box, no focus ring, the
-// caret in the accent colour.
+// A plain text field of the sign-in view: a label above a white box, no focus ring.
 Column {
     id: entry
     property string label
@@ -31,21 +30,6 @@ Column {
         Accessible.name: entry.label
         leftPadding: Theme.spacingXL
         rightPadding: Theme.spacingXL
-        font.family: Theme.fontFamily
-        font.pixelSize: Theme.fontBody
-        color: Theme.primary
-        placeholderTextColor: Theme.tertiary
-        selectionColor: Qt.rgba(Theme.accent.r, Theme.accent.g, Theme.accent.b, 0.3)
-        selectedTextColor: Theme.primary
-        cursorDelegate: CaretKeeper {
-            field: input
-        }
-        background: Rectangle {
-            radius: Theme.radiusMedium
-            color: Theme.surface
-            border.width: 1
-            border.color: Theme.outline
-        }
         onAccepted: entry.accepted()
     }
 }
