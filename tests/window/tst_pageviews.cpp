@@ -327,6 +327,12 @@ private slots:
         QVERIFY(present("loginNote"));
         QVERIFY(!item("loginSwitch")->property("checked").toBool());
         QVERIFY(countPixels(image, frame("loginNote").toRect(), isOrange) > 10);
+        // Where the user can do by hand what failed.
+        QCOMPARE(item("openLoginItems")->property("text").toString(),
+                 QStringLiteral("Open Startup Applications"));
+        QVERIFY(present("openLoginItems"));
+        QMetaObject::invokeMethod(item("openLoginItems"), "clicked");
+        QCOMPARE(m.desktop.loginItem.settingsOpened, 1);
         QCOMPARE(item("languagePicker")->property("displayText").toString(),
                  QStringLiteral("Other (tlh)"));
     }

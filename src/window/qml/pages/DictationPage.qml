@@ -202,8 +202,8 @@ Page {
                     Layout.fillWidth: true
                 }
                 SecondaryButton {
-                    visible: page.model ? page.model.canOpenLoginItems : false
-                    text: "Open Login Items"
+                    objectName: "openLoginItems"
+                    text: page.model ? page.model.openLoginItemsText : ""
                     onClicked: page.model.openLoginItems()
                 }
             }
