@@ -28,6 +28,8 @@ Column {
         height: 36
         enabled: !entry.busy
         Accessible.name: entry.label
+        // What a field that hides its text is named by (see PasswordFieldAccessible).
+        readonly property string accessibleName: entry.label
         leftPadding: Theme.spacingXL
         rightPadding: Theme.spacingXL
         onAccepted: entry.accepted()
