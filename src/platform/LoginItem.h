@@ -13,4 +13,7 @@ public:
     virtual bool registerItem(QString* error) = 0;
     /// Removes the registration; false with a reason on failure.
     virtual bool unregisterItem(QString* error) = 0;
+    /// Shows the user where the desktop lists the programs started at login; false when
+    /// nothing could be shown.
+    virtual bool openSettings() = 0;
 };

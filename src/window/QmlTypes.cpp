@@ -1,7 +1,10 @@
 #include "QmlTypes.h"
 
+#include <QAccessible>
 #include <QQuickStyle>
 #include <QQuickView>
+
+#include "PasswordFieldAccessible.h"
 
 // Generated with the modules (see src/CMakeLists.txt); calling them also keeps the static
 // libraries' registrations in the program.
@@ -17,6 +20,7 @@ void registerQmlTypes() {
         // The stock controls take their look from the theme, not from the desktop's palette
         // or a style the environment names. Set before any view imports the controls.
         QQuickStyle::setStyle(QStringLiteral("Voxlin.Style"));
+        QAccessible::installFactory(&PasswordFieldAccessible::create);
         return true;
     }();
     Q_UNUSED(registered);

@@ -58,8 +58,14 @@ private slots:
         QVERIFY(s.store.isLoading());  // the page loads when it appears
         QVERIFY(s.shows("loadingCard"));
         QVERIFY(!s.shows("errorCallout"));
-        QVERIFY(OffscreenPage::frame(s.page->find(QStringLiteral("loadingCard"))).top() >
-                OffscreenPage::frame(s.page->find(QStringLiteral("profileCard"))).bottom());
+        // The profile and the loading card are sections of the page's entrance, in turn and
+        // at the page's spacing; the error callout, gone, takes no place between them.
+        QQuickItem* profile = s.page->find(QStringLiteral("profileCard"));
+        QQuickItem* loading = s.page->find(QStringLiteral("loadingCard"));
+        QCOMPARE(OffscreenPage::frame(loading).top() - OffscreenPage::frame(profile).bottom(),
+                 24.0);
+        QCOMPARE(profile->parentItem()->property("place").toDouble(), 1.0);
+        QCOMPARE(loading->parentItem()->parentItem()->property("place").toDouble(), 2.0);
         // It pulses: its opacity moves between 0.55 and 1.
         QQuickItem* card = s.page->find(QStringLiteral("loadingCard"));
         QSet<int> seen;

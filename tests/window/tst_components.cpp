@@ -9,8 +9,10 @@
 #include <QRawFont>
 #include <QRegularExpression>
 #include <QSignalSpy>
+#include <QStyleHints>
 #include <QTest>
 
+#include "EndlessAnimations.h"
 #include "ManualAnimationDriver.h"
 #include "window/QmlTypes.h"
 #include "window/models/Motion.h"
@@ -336,6 +338,40 @@ StaggerRoot {
         QCOMPARE(find("p12")->scale(), 1.0);
     }
 
+    // A page's gone sections take no place: the sections after them enter as if they were
+    // not there, and the spacing closes up around them.
+    void goneSectionsTakeNoPlace() {
+        QVERIFY(show(R"(
+StaggerRoot {
+    Page {
+        PageSection { shown: false; Rectangle { implicitWidth: 50; implicitHeight: 20 } }
+        Rectangle { objectName: "first"; implicitWidth: 50; implicitHeight: 20 }
+        PageSection { shown: false; Rectangle { implicitWidth: 50; implicitHeight: 20 } }
+        Rectangle { objectName: "second"; implicitWidth: 50; implicitHeight: 20 }
+    }
+})",
+                     QSize(400, 300)));
+        const QStringList names{"first", "second"};
+        QMap<QString, int> started;
+        for (int t = 0; t <= 400; t += 8) {
+            for (const QString& name : names) {
+                if (!started.contains(name) && find(name)->parentItem()->opacity() > 0) {
+                    started[name] = t;
+                }
+            }
+            frame(8);
+        }
+        QCOMPARE(started.size(), 2);
+        // Places 1 and 2: 45 and 90 ms after the header.
+        QVERIFY2(qAbs(started["first"] - 45) <= 16, qPrintable(QString::number(started["first"])));
+        QVERIFY2(qAbs(started["second"] - started["first"] - 45) <= 8,
+                 qPrintable(QString::number(started["second"])));
+        advance(600);
+        const QRectF first = find("first")->mapRectToScene(QRectF(0, 0, 50, 20));
+        const QRectF second = find("second")->mapRectToScene(QRectF(0, 0, 50, 20));
+        QCOMPARE(second.top() - first.bottom(), 24.0);
+    }
+
     void entranceMovesOnlyWithoutReducedMotion_data() {
         QTest::addColumn<bool>("reduce");
         QTest::newRow("motion") << false;
@@ -432,6 +468,57 @@ StaggerRoot {
         QVERIFY(*std::max_element(times.begin(), times.end()) -
                     *std::min_element(times.begin(), times.end()) <=
                 80 + 8);
+    }
+
+    // Our fields' carets blink at the desktop's rate while their field has the focus in a
+    // shown window, light up again as the caret moves, and run nothing once it is hidden.
+    void caretsBlinkOnlyWhileShown_data() {
+        QTest::addColumn<QByteArray>("field");
+        QTest::newRow("a field of our style") << QByteArray("TextField { objectName: \"field\" }");
+        QTest::newRow("a plain input") << QByteArray(
+            "TextInput { objectName: \"field\"; width: 150; height: 20; "
+            "cursorDelegate: CaretKeeper {} }");
+    }
+
+    void caretsBlinkOnlyWhileShown() {
+        QFETCH(QByteArray, field);
+        QVERIFY(show("import QtQuick.Controls\nItem {\n" + field + "\n}", QSize(200, 60)));
+        QQuickItem* input = find(QStringLiteral("field"));
+        QVERIFY(input);
+        input->forceActiveFocus();
+        frame();
+        QQuickItem* caret = nullptr;
+        for (QQuickItem* child : input->childItems()) {
+            if (QByteArray(child->metaObject()->className()).startsWith("CaretKeeper")) {
+                caret = child;
+            }
+        }
+        QVERIFY(caret && caret->isVisible());
+        const int half = QGuiApplication::styleHints()->cursorFlashTime() / 2;
+        QVERIFY(half > 0);
+        QList<double> seen;
+        for (int t = 0; t <= 2 * half; t += 16) {
+            frame();
+            if (seen.isEmpty() || seen.last() != caret->opacity()) {
+                seen << caret->opacity();
+            }
+        }
+        QCOMPARE(seen, (QList<double>{1, 0, 1}));
+
+        advance(half + 32);
+        QCOMPARE(caret->opacity(), 0.0);
+        QTest::keyClick(m_view, Qt::Key_A);
+        frame();
+        QCOMPARE(caret->opacity(), 1.0);
+
+        m_view->hide();
+        QCoreApplication::processEvents();
+        QCOMPARE(endlessAnimations(m_root).join("; "), QString());
+        m_view->show();
+        QVERIFY(QTest::qWaitForWindowExposed(m_view));
+        input->forceActiveFocus();
+        frame();
+        QVERIFY(!endlessAnimations(m_root).isEmpty());
     }
 
     void buttonsEnabledAndDisabled() {

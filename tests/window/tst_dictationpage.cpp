@@ -15,15 +15,11 @@ struct Fixture {
     UserDefaults defaults{dir.path()};
     Settings settings{defaults};
     SimLoginItem loginItem;
-    int openedLoginItems = 0;
     std::unique_ptr<DictationPageModel> page;
 
     explicit Fixture(LoginItem::Status status = LoginItem::Status::NotRegistered) {
         loginItem.state = status;
-        page = std::make_unique<DictationPageModel>(settings, loginItem, [this] {
-            ++openedLoginItems;
-            return true;
-        });
+        page = std::make_unique<DictationPageModel>(settings, loginItem);
     }
 };
 
@@ -167,9 +163,8 @@ private slots:
         QVERIFY(f.page->launchAtLogin());
         f.page->appear();
         QCOMPARE(f.page->loginItemNote(), approvalNote);
-        QVERIFY(f.page->canOpenLoginItems());
         f.page->openLoginItems();
-        QCOMPARE(f.openedLoginItems, 1);
+        QCOMPARE(f.loginItem.settingsOpened, 1);
         // Granted meanwhile: coming back on screen drops the note.
         f.loginItem.state = LoginItem::Status::Enabled;
         f.page->appear();

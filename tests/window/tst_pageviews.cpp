@@ -87,7 +87,8 @@ class PageViewsTest : public QObject {
     Q_OBJECT
 
 private:
-    ManualAnimationDriver m_animations;
+    // Kept ticking, so that an animation started after the others ended runs from its start.
+    ManualAnimationDriver m_animations{true};
     std::unique_ptr<Models> m_models;
     std::unique_ptr<QQuickView> m_view;
 
@@ -306,6 +307,12 @@ private slots:
         render(QStringLiteral("dictation-delay-moved"));
         QCOMPARE(m.defaults.object(SettingsKey::holdDelay).toDouble(), 0.35);
         QCOMPARE(item("delayLabel")->property("text").toString(), QStringLiteral("0.35 s"));
+        // Its digits are of one width: the label keeps its width as the number changes.
+        const qreal width = item("delayLabel")->implicitWidth();
+        for (const double delay : {0.15, 0.2, 0.45, 0.7, 1.0}) {
+            m.dictation.setHoldDelay(delay);
+            QCOMPARE(item("delayLabel")->implicitWidth(), width);
+        }
     }
 
     void dictationLoginFailureAndAStrangeLanguage() {
@@ -320,6 +327,12 @@ private slots:
         QVERIFY(present("loginNote"));
         QVERIFY(!item("loginSwitch")->property("checked").toBool());
         QVERIFY(countPixels(image, frame("loginNote").toRect(), isOrange) > 10);
+        // Where the user can do by hand what failed.
+        QCOMPARE(item("openLoginItems")->property("text").toString(),
+                 QStringLiteral("Open Startup Applications"));
+        QVERIFY(present("openLoginItems"));
+        QMetaObject::invokeMethod(item("openLoginItems"), "clicked");
+        QCOMPARE(m.desktop.loginItem.settingsOpened, 1);
         QCOMPARE(item("languagePicker")->property("displayText").toString(),
                  QStringLiteral("Other (tlh)"));
     }
@@ -357,11 +370,24 @@ private slots:
         QCOMPARE(item("countLabel")->property("text").toString(), QStringLiteral("2 of 100"));
         QCOMPARE(chipItems().size(), 2);
 
-        // A removed chip shrinks away before it leaves the flow.
+        // A removed chip shrinks away before it leaves the flow; the last one too, while the
+        // empty state comes in.
         m.vocabulary.remove(QStringLiteral("Acme"));
         QCOMPARE(chipItems().size(), 2);
         render(QStringLiteral("vocabulary-after-removal"));
         QCOMPARE(chipItems().size(), 1);
+        m.vocabulary.remove(QStringLiteral("Foo"));
+        for (int frame = 0; frame < 6; ++frame) {
+            QCoreApplication::processEvents();
+            m_animations.advanceBy(16);
+        }
+        QVERIFY(item("chips")->isVisible());
+        QCOMPARE(chipItems().size(), 1);
+        const qreal shrinking = chipItems().first()->childItems().first()->opacity();
+        QVERIFY2(shrinking > 0 && shrinking < 1, qPrintable(QString::number(shrinking)));
+        render(QStringLiteral("vocabulary-after-removing-the-last"));
+        QVERIFY(!present("chips"));
+        QVERIFY(present("emptyState"));
     }
 
     void vocabularyWithWordsAndAProblem() {

@@ -1,3 +1,4 @@
+#include <QAccessible>
 #include <QAnimationDriver>
 #include <QDir>
 #include <QImage>
@@ -701,6 +702,7 @@ private slots:
         // Signed in when the mode is negative.
         QTest::newRow("signed in") << -1 << 0;
         QTest::newRow("code") << int(M::EmailCode) << int(S::Code);
+        QTest::newRow("password") << int(M::Password) << int(S::Credentials);
     }
 
     void everyControlIsNamed() {
@@ -717,6 +719,50 @@ private slots:
         settle(150);
         const QStringList faults = AccessibleWalk::unnamedControls(*m_view);
         QVERIFY2(faults.isEmpty(), qPrintable(faults.join(QLatin1Char('\n'))));
+    }
+
+    // Assistive technology hears the password field's name and how long the password is,
+    // never the password.
+    void thePasswordIsNamedButNeverRead() {
+        m_auth->setUser(std::nullopt);
+        m_flow->set(SignInFlow::Mode::Password, SignInFlow::Step::Credentials);
+        QVERIFY(open());
+        settle(150);
+        QAccessible::setActive(true);
+        QQuickItem* field = nullptr;
+        for (QQuickItem* item : m_view->contentItem()->findChildren<QQuickItem*>()) {
+            if (item->inherits("QQuickTextInput") && item->property("echoMode").toInt() != 0) {
+                field = item;
+            }
+        }
+        QVERIFY(field);
+        field->forceActiveFocus();
+        for (const char c : QByteArrayLiteral("hunter2")) {
+            QTest::keyClick(m_view.get(), c);
+        }
+        QCOMPARE(field->property("text").toString(), QStringLiteral("hunter2"));
+
+        QAccessibleInterface* node = QAccessible::queryAccessibleInterface(field);
+        QVERIFY(node);
+        QCOMPARE(node->text(QAccessible::Name), QStringLiteral("Password"));
+        QCOMPARE(node->role(), QAccessible::EditableText);
+        QVERIFY(node->state().passwordEdit);
+        QVERIFY(node->state().focused);
+        const QString dots(7, QChar(0x25cf));
+        QCOMPARE(node->text(QAccessible::Value), dots);
+        QAccessibleTextInterface* text = node->textInterface();
+        QVERIFY(text);
+        QCOMPARE(text->characterCount(), 7);
+        QCOMPARE(text->text(0, 7), dots);
+        QCOMPARE(text->cursorPosition(), 7);
+        // Found where it stands in the tree: under the window, as the focus.
+        QAccessibleInterface* window = QAccessible::queryAccessibleInterface(m_view.get());
+        QAccessibleInterface* above = node->parent();
+        while (above && above != window) {
+            above = above->parent();
+        }
+        QCOMPARE(above, window);
+        QCOMPARE(window->focusChild(), node);
     }
 
     void tabGoesDownTheSidebarThenThroughThePage() {

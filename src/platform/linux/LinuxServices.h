@@ -3,6 +3,7 @@
 #include <functional>
 
 #include "AtspiAccessibility.h"
+#include "AutostartSettings.h"
 #include "DbusUserNotifications.h"
 #include "LogindWakeWatcher.h"
 #include "QtAudioInput.h"
@@ -32,6 +33,7 @@ public:
     QtNetworkPath network;
     /// Emits didWake(); connect it to the workspace's signal of the same name.
     LogindWakeWatcher wake;
-    XdgAutostartItem loginItem;
     QtProcessLauncher processes;
+    AutostartSettings autostartSettings;
+    XdgAutostartItem loginItem;
 };

@@ -25,11 +25,16 @@ QString stringValue(const QString& text) {
 }  // namespace
 
 XdgAutostartItem::XdgAutostartItem(const Paths& paths, QString applicationId, QString executable,
-                                   QString name)
+                                   QString name, std::function<bool()> openSettings)
     : m_paths(paths),
       m_applicationId(std::move(applicationId)),
       m_executable(std::move(executable)),
-      m_name(std::move(name)) {}
+      m_name(std::move(name)),
+      m_openSettings(std::move(openSettings)) {}
+
+bool XdgAutostartItem::openSettings() {
+    return m_openSettings && m_openSettings();
+}
 
 QString XdgAutostartItem::entryPath() const {
     return m_paths.configHome() + QStringLiteral("/autostart/") + m_applicationId +

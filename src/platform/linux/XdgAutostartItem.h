@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <functional>
 
 #include "platform/LoginItem.h"
 
@@ -11,8 +12,10 @@ class Paths;
 class XdgAutostartItem : public LoginItem {
 public:
     /// applicationId names the entry; executable is what it starts; name is shown in the
-    /// desktop's list of startup programs.
-    XdgAutostartItem(const Paths& paths, QString applicationId, QString executable, QString name);
+    /// desktop's list of startup programs; openSettings shows that list (see
+    /// AutostartSettings), none when there is nothing to show.
+    XdgAutostartItem(const Paths& paths, QString applicationId, QString executable, QString name,
+                     std::function<bool()> openSettings = {});
 
     /// Enabled while our entry exists and is not hidden; NotFound without an application id.
     Status status() const override;
@@ -20,6 +23,7 @@ public:
     bool registerItem(QString* error) override;
     /// Removes the entry; an absent entry is success.
     bool unregisterItem(QString* error) override;
+    bool openSettings() override;
 
     /// Where the entry lives.
     QString entryPath() const;
@@ -32,4 +36,5 @@ private:
     QString m_applicationId;
     QString m_executable;
     QString m_name;
+    std::function<bool()> m_openSettings;
 };

@@ -8,7 +8,12 @@ public:
     Status status() const override { return state; }
     bool registerItem(QString* error) override;
     bool unregisterItem(QString* error) override;
+    bool openSettings() override {
+        ++settingsOpened;
+        return true;
+    }
 
     Status state = Status::NotRegistered;
+    int settingsOpened = 0;
     QString failWith;  // non-empty: every change fails with this reason
 };

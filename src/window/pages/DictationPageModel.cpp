@@ -20,12 +20,10 @@ QVariantMap option(const QString& value, const QString& label, bool separator = 
 
 }  // namespace
 
-DictationPageModel::DictationPageModel(Settings& settings, LoginItem& loginItem,
-                                       std::function<bool()> openLoginItems, QObject* parent)
+DictationPageModel::DictationPageModel(Settings& settings, LoginItem& loginItem, QObject* parent)
     : QObject(parent),
       m_settings(settings),
       m_loginItem(loginItem),
-      m_openLoginItems(std::move(openLoginItems)),
       m_launchAtLogin(isRegistered()) {
     connect(&settings.defaults(), &UserDefaults::changed, this, [this](const QString& key) {
         if (key == SettingsKey::holdDelay) {
@@ -131,9 +129,7 @@ void DictationPageModel::setLaunchAtLogin(bool on) {
 }
 
 void DictationPageModel::openLoginItems() {
-    if (m_openLoginItems) {
-        m_openLoginItems();
-    }
+    m_loginItem.openSettings();
 }
 
 void DictationPageModel::appear() {
@@ -153,6 +149,10 @@ QString DictationPageModel::holdToTalkSubtitle() const {
 QString DictationPageModel::delaySubtitle() const {
     return DesktopWording::adapt(
         QStringLiteral("How long to hold Option before recording starts."));
+}
+
+QString DictationPageModel::openLoginItemsText() const {
+    return DesktopWording::adapt(QStringLiteral("Open Login Items"));
 }
 
 void DictationPageModel::setLaunchAtLoginState(bool on) {

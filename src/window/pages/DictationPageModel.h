@@ -3,7 +3,6 @@
 #include <QObject>
 #include <QString>
 #include <QVariantList>
-#include <functional>
 
 class LoginItem;
 class Settings;
@@ -25,18 +24,17 @@ class DictationPageModel : public QObject {
     Q_PROPERTY(
         bool launchAtLogin READ launchAtLogin WRITE setLaunchAtLogin NOTIFY launchAtLoginChanged)
     Q_PROPERTY(QString loginItemNote READ loginItemNote NOTIFY loginItemNoteChanged)
-    Q_PROPERTY(bool canOpenLoginItems READ canOpenLoginItems CONSTANT)
     // Texts that name keys or the desktop's settings, in this desktop's words.
     Q_PROPERTY(QString holdKeyLabel READ holdKeyLabel CONSTANT)
     Q_PROPERTY(QString holdToTalkSubtitle READ holdToTalkSubtitle CONSTANT)
     Q_PROPERTY(QString delaySubtitle READ delaySubtitle CONSTANT)
+    Q_PROPERTY(QString openLoginItemsText READ openLoginItemsText CONSTANT)
 
 public:
     /// settings: the stored values (written through its store, which the settings sync
-    /// watches); loginItem: the desktop's start-at-login entry; openLoginItems: opens the
-    /// desktop's list of startup programs, false when it has none (may be empty).
-    DictationPageModel(Settings& settings, LoginItem& loginItem,
-                       std::function<bool()> openLoginItems = {}, QObject* parent = nullptr);
+    /// watches); loginItem: the desktop's start-at-login entry, which also shows the desktop's
+    /// list of startup programs.
+    DictationPageModel(Settings& settings, LoginItem& loginItem, QObject* parent = nullptr);
 
     double holdDelay() const;
     /// Stores the value rounded to the nearest 0.05 s.
@@ -62,7 +60,8 @@ public:
     void setLaunchAtLogin(bool on);
     /// Empty when there is nothing to say.
     QString loginItemNote() const { return m_loginItemNote; }
-    bool canOpenLoginItems() const { return static_cast<bool>(m_openLoginItems); }
+    /// Shows the desktop's list of startup programs, where the user can finish by hand what
+    /// the note explains.
     Q_INVOKABLE void openLoginItems();
 
     /// The page came on screen: reads the login item again.
@@ -71,6 +70,7 @@ public:
     QString holdKeyLabel() const;
     QString holdToTalkSubtitle() const;
     QString delaySubtitle() const;
+    QString openLoginItemsText() const;
 
 signals:
     void holdDelayChanged();
@@ -87,7 +87,6 @@ private:
 
     Settings& m_settings;
     LoginItem& m_loginItem;
-    std::function<bool()> m_openLoginItems;
     bool m_launchAtLogin = false;
     QString m_loginItemNote;
 };

@@ -54,6 +54,7 @@ T.ComboBox {
         selectionColor: Qt.rgba(Theme.accent.r, Theme.accent.g, Theme.accent.b, 0.25)
         selectedTextColor: Theme.primary
         verticalAlignment: Text.AlignVCenter
+        cursorDelegate: CaretKeeper {}
     }
 
     background: Rectangle {

@@ -25,11 +25,7 @@ T.TextField {
     placeholderTextColor: Theme.tertiary
     verticalAlignment: TextInput.AlignVCenter
 
-    cursorDelegate: Rectangle {
-        width: 1.5
-        color: Theme.accent
-        visible: control.cursorVisible
-    }
+    cursorDelegate: CaretKeeper {}
 
     PlaceholderText {
         id: placeholder

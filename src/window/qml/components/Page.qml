@@ -99,12 +99,31 @@ Item {
         onChildrenChanged: Qt.callLater(page.wrapContent)
     }
 
+    // One element of the entrance per child of the content. A section that is gone (see
+    // PageSection) takes neither room nor a place: the sections after it enter as if it were
+    // not there.
     Component {
         id: wrapper
-        Staggered {}
+        Staggered {
+            id: element
+            property bool present: true
+            visible: present
+            place: page.placeOf(element)
+        }
     }
 
-    property int wrapped: 0
+    property var elements: []
+    function placeOf(element) {
+        let place = 0
+        for (const other of elements) {
+            if (other.present)
+                ++place
+            if (other === element)
+                return place
+        }
+        return place + 1
+    }
+
     function wrapContent() {
         const pending = []
         for (let i = 0; i < holder.children.length; ++i) {
@@ -113,9 +132,12 @@ Item {
                 pending.push(holder.children[i])
             }
         }
+        const added = []
         for (const child of pending) {
-            const element = wrapper.createObject(column, { place: ++wrapped })
+            const element = wrapper.createObject(column)
             child.parent = element
+            added.push(element)
         }
+        elements = elements.concat(added)
     }
 }

@@ -13,57 +13,53 @@ Page {
     // The confirmation belongs to this page; it does not come back with the next visit.
     Component.onDestruction: if (model) model.cancelSignOut()
 
-    ColumnLayout {
+    Card {
+        objectName: "profileCard"
+        padding: Theme.spacingXXL
         Layout.fillWidth: true
-        spacing: Theme.spacingXXL
-
-        Card {
-            objectName: "profileCard"
-            padding: Theme.spacingXXL
+        RowLayout {
             Layout.fillWidth: true
-            RowLayout {
+            spacing: 14
+            Avatar {
+                profile: page.model.profile
+                size: 46
+            }
+            ColumnLayout {
+                spacing: Theme.spacingXXS
                 Layout.fillWidth: true
-                spacing: 14
-                Avatar {
-                    profile: page.model.profile
-                    size: 46
-                }
-                ColumnLayout {
-                    spacing: Theme.spacingXXS
+                Text {
+                    objectName: "accountTitle"
+                    text: page.model.title
+                    color: Theme.primary
+                    font.family: Theme.fontFamily
+                    font.pixelSize: Theme.fontHeadline
+                    font.weight: Font.DemiBold
+                    elide: Text.ElideRight
                     Layout.fillWidth: true
-                    Text {
-                        objectName: "accountTitle"
-                        text: page.model.title
-                        color: Theme.primary
-                        font.family: Theme.fontFamily
-                        font.pixelSize: Theme.fontHeadline
-                        font.weight: Font.DemiBold
-                        elide: Text.ElideRight
-                        Layout.fillWidth: true
-                    }
-                    Text {
-                        objectName: "accountDetail"
-                        visible: text !== ""
-                        text: page.model.detail
-                        color: Theme.secondary
-                        font.family: Theme.fontFamily
-                        font.pixelSize: Theme.fontBody // 12.5: pixel sizes are whole
-                        elide: Text.ElideRight
-                        Layout.fillWidth: true
-                    }
                 }
-                SecondaryButton {
-                    objectName: "signOut"
-                    text: "Sign out"
-                    onClicked: page.model.requestSignOut()
+                Text {
+                    objectName: "accountDetail"
+                    visible: text !== ""
+                    text: page.model.detail
+                    color: Theme.secondary
+                    font.family: Theme.fontFamily
+                    font.pixelSize: Theme.fontBody // 12.5: pixel sizes are whole
+                    elide: Text.ElideRight
+                    Layout.fillWidth: true
                 }
             }
+            SecondaryButton {
+                objectName: "signOut"
+                text: "Sign out"
+                onClicked: page.model.requestSignOut()
+            }
         }
+    }
 
+    PageSection {
+        shown: page.model.showsError
         Callout {
             objectName: "errorCallout"
-            visible: page.model.showsError
-            Layout.fillWidth: true
             icon: "exclamationmark.triangle.fill"
             color: Theme.red
             title: "Something went wrong"
@@ -73,10 +69,12 @@ Page {
                 onClicked: page.model.tryAgain()
             }
         }
+    }
 
+    PageSection {
+        shown: page.model.showsLoading
         LoadingCard {
             objectName: "loadingCard"
-            visible: page.model.showsLoading
         }
     }
 

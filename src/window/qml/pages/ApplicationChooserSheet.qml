@@ -47,7 +47,7 @@ Sheet {
                 focus: sheet.visible
                 text: sheet.chooser ? sheet.chooser.filter : ""
                 onTextEdited: sheet.chooser.filter = text
-                cursorDelegate: Rectangle { width: 1.5; color: Theme.accent; visible: filter.cursorVisible }
+                cursorDelegate: CaretKeeper {}
                 Text {
                     anchors.fill: parent
                     verticalAlignment: Text.AlignVCenter

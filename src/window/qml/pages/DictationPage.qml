@@ -38,6 +38,7 @@ Page {
             CrossFadeText {
                 objectName: "delayLabel"
                 width: implicitWidth
+                tabularDigits: true
                 text: page.model ? page.model.holdDelayText : ""
                 font.family: Theme.fontFamily
                 font.pixelSize: Theme.fontBody
@@ -201,8 +202,8 @@ Page {
                     Layout.fillWidth: true
                 }
                 SecondaryButton {
-                    visible: page.model ? page.model.canOpenLoginItems : false
-                    text: "Open Login Items"
+                    objectName: "openLoginItems"
+                    text: page.model ? page.model.openLoginItemsText : ""
                     onClicked: page.model.openLoginItems()
                 }
             }

@@ -130,7 +130,7 @@ Page {
                     text: page.model.siteDraft
                     onTextEdited: page.model.siteDraft = text
                     onAccepted: page.model.addSite()
-                    cursorDelegate: Rectangle { width: 1.5; color: Theme.accent; visible: field.cursorVisible }
+                    cursorDelegate: CaretKeeper {}
                     Text {
                         anchors.fill: parent
                         visible: field.text === ""

@@ -25,9 +25,10 @@ Item {
     Behavior on opacity { Pop {} }
     Behavior on scale { Pop {} }
 
-    // The page wraps each section in an element of its entrance; a gone section hides that
-    // element too, so the page's spacing closes up around it.
-    onParentChanged: if (parent && parent.staggerNode === true) {
-        parent.visible = Qt.binding(() => section.present)
+    // The page wraps each section in an element of its entrance; a gone section takes that
+    // element away too, so the page's spacing closes up around it and the later sections
+    // enter in its place.
+    onParentChanged: if (parent && parent.present !== undefined) {
+        parent.present = Qt.binding(() => section.present)
     }
 }

@@ -95,19 +95,9 @@ Page {
                     Layout.fillWidth: true
                     placeholderText: "Add a word or phrase, like a name or product"
                     Accessible.name: placeholderText
-                    placeholderTextColor: Theme.tertiary
-                    font.family: Theme.fontFamily
                     font.pixelSize: Theme.fontCallout
-                    color: Theme.primary
-                    selectionColor: Qt.rgba(Theme.accent.r, Theme.accent.g, Theme.accent.b, 0.25)
-                    selectedTextColor: Theme.primary
                     padding: 0
                     background: Item {}
-                    cursorDelegate: Rectangle {
-                        width: 1.5
-                        color: Theme.accent
-                        visible: entry.cursorVisible
-                    }
                     text: page.model ? page.model.draft : ""
                     onTextEdited: page.model.draft = text
                     onAccepted: page.model.add()
@@ -165,7 +155,8 @@ Page {
             FlowLayout {
                 id: chips
                 objectName: "chips"
-                visible: page.model ? page.model.count > 0 : false
+                // Also while the last chip shrinks away.
+                visible: chipList.count > 0
                 spacing: 7
                 Layout.fillWidth: true
                 Layout.margins: 14

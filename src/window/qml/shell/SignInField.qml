@@ -2,8 +2,7 @@ import QtQuick
 import QtQuick.Controls
 import Voxlin.Ui
 
-// A plain text field of the sign-in view: a label above a white box, no focus ring, the
-// caret in the accent colour.
+// A plain text field of the sign-in view: a label above a white box, no focus ring.
 Column {
     id: entry
     property string label
@@ -29,23 +28,10 @@ Column {
         height: 36
         enabled: !entry.busy
         Accessible.name: entry.label
+        // What a field that hides its text is named by (see PasswordFieldAccessible).
+        readonly property string accessibleName: entry.label
         leftPadding: Theme.spacingXL
         rightPadding: Theme.spacingXL
-        font.family: Theme.fontFamily
-        font.pixelSize: Theme.fontBody
-        color: Theme.primary
-        placeholderTextColor: Theme.tertiary
-        selectionColor: Qt.rgba(Theme.accent.r, Theme.accent.g, Theme.accent.b, 0.3)
-        selectedTextColor: Theme.primary
-        cursorDelegate: CaretKeeper {
-            field: input
-        }
-        background: Rectangle {
-            radius: Theme.radiusMedium
-            color: Theme.surface
-            border.width: 1
-            border.color: Theme.outline
-        }
         onAccepted: entry.accepted()
     }
 }
