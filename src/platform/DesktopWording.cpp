@@ -22,7 +22,6 @@ const std::vector<Replacement>& table() {
             {"⌘C", "Ctrl+C"},
             {"⌘Z", "Ctrl+Z"},
             {"\\bSystem Settings\\b", "Settings"},
-            {"\\bLogin Items\\b", "Startup Applications"},
             {"\\bmacOS\\b", "your desktop"},
             {"\\bOption\\b", "Alt"},
             {"\\bControl\\b", "Ctrl"},

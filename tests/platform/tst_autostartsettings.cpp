@@ -4,7 +4,7 @@
 #include "platform/linux/AutostartSettings.h"
 #include "platform/sim/SimProcessLauncher.h"
 
-// Where "Open Startup Applications" takes the user on each desktop.
+// Where "Open Login Items" takes the user on each desktop.
 class TestAutostartSettings : public QObject {
     Q_OBJECT
 

@@ -18,8 +18,6 @@ private slots:
                                << "Press Ctrl+V to paste";
         QTest::newRow("undo chord") << "⌘Z brings it back"
                                     << "Ctrl+Z brings it back";
-        QTest::newRow("startup programs") << "Open Login Items"
-                                          << "Open Startup Applications";
         QTest::newRow("system name") << "macOS asks once"
                                      << "your desktop asks once";
         QTest::newRow("words inside words stay") << "Optional Controls"

@@ -329,7 +329,7 @@ private slots:
         QVERIFY(countPixels(image, frame("loginNote").toRect(), isOrange) > 10);
         // Where the user can do by hand what failed.
         QCOMPARE(item("openLoginItems")->property("text").toString(),
-                 QStringLiteral("Open Startup Applications"));
+                 QStringLiteral("Open Login Items"));
         QVERIFY(present("openLoginItems"));
         QMetaObject::invokeMethod(item("openLoginItems"), "clicked");
         QCOMPARE(m.desktop.loginItem.settingsOpened, 1);
