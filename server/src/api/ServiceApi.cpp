@@ -133,8 +133,14 @@ void ServiceApi::handle(const ApiRequest& request, const Answer& answer) {
         m_log.write(
             QStringLiteral("Storage failure on %1: %2")
                 .arg(ServerLog::escaped(request.path), QString::fromStdString(failure.what())));
-        response = ApiResponse::error(
-            500, QStringLiteral("The service could not reach its storage. Try again later."));
+        response =
+            failure.full()
+                ? ApiResponse::error(
+                      507,
+                      QStringLiteral("The service has no room to store this. Try again later."))
+                : ApiResponse::error(
+                      500,
+                      QStringLiteral("The service could not reach its storage. Try again later."));
     }
     if (response) {
         answer(withUser(*response, token.userId));
