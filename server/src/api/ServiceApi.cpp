@@ -222,7 +222,7 @@ std::optional<ApiResponse> ServiceApi::transcribe(const ApiRequest& request,
     if (request.body.size() > m_config.maxAudioBytes) {
         return tooLarge(request.path);
     }
-    WavDecoder::Outcome decoded = WavDecoder::decode(request.body, m_config.maxAudioSeconds);
+    WavDecoder::Outcome decoded = WavDecoder::read(request.body, m_config.maxAudioSeconds);
     if (!decoded.clip) {
         return ApiResponse::error(400, decoded.error);
     }
@@ -234,7 +234,7 @@ std::optional<ApiResponse> ServiceApi::transcribe(const ApiRequest& request,
     auto clip = std::make_shared<AudioClip>(std::move(*decoded.clip));
     const EngineContext context{request.header(scriptedAnswerHeader)};
     return runEngine(token.userId, answer, [engine, clip, language, keyterms, model, context] {
-        return engine->transcribe(*clip, language, keyterms, model, context);
+        return engine->transcribe(engine->prepare(*clip), language, keyterms, model, context);
     });
 }
 
