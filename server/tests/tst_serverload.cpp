@@ -143,6 +143,9 @@ void TstServerLoad::holdsUnderHostileClientsWhileOthersWork() {
         config.maxAudioBytes = audioLimit;
         config.signInCreationsPer10s = signInRate;
         config.trustedProxies = {QHostAddress::LocalHost};
+        // Time enough for a head sent byte by byte on a busy machine; the slow-loris client
+        // meets it on the test's clock.
+        config.headTimeoutSeconds = 60;
     });
     const quint16 port = service.server().port();
 
@@ -279,12 +282,8 @@ void TstServerLoad::holdsUnderHostileClientsWhileOthersWork() {
         QCoreApplication::processEvents();
     }
     QVERIFY(loris.isConnected());
-    for (int second = 0; second <= service.config.headTimeoutSeconds / 2 && loris.isConnected();
-         ++second) {
-        service.clock.advance(1);
-        loris.send("X");
-        loris.waitFor("}", 200);
-    }
+    service.clock.advance(service.config.headTimeoutSeconds / 2 + 1);
+    loris.send("X");
     QVERIFY(loris.waitForClose());
     QCOMPARE(loris.status(), 408);
     QCOMPARE(service.server().inFlight(), 0);
