@@ -246,9 +246,8 @@ void TstLocalIdentity::signInLimitsHoldBehindAProxy_data() {
     QTest::addColumn<QString>("nextAccount");
     QTest::addColumn<int>("nextStatus");
 
-    // Three sign-ins may start per 10 s from one client address and for one account.
-    QTest::newRow("one client behind the proxy does not lock out the others")
-        << true << false << "bob@example.com" << 200;
+    // Three sign-ins may start per 10 s from one client address and for one account. One
+    // client behind the proxy does not lock out the others: tst_serverload.
     QTest::newRow("a forwarded address from anyone else is not believed")
         << false << false << "bob@example.com" << 429;
     QTest::newRow("one account tried from many addresses")

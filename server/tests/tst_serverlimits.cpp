@@ -1,12 +1,11 @@
 // The HTTP side under clients that are slow, idle, split their heads or send too much: every
-// connection ends within its time-outs, the limits hold however a request arrives, and idle
-// connections never lock a normal client out.
+// connection ends within its time-outs, the limits hold however a request arrives, and the
+// memory stays within its bound (the same clients among normal ones: tst_serverload).
 #include <QTest>
 
 #include "AppSide.h"
 #include "RawClient.h"
 #include "ServerFixture.h"
-#include "TestWav.h"
 #include "auth/TaskWait.h"
 #include "http/HttpFrontend.h"
 
@@ -39,7 +38,6 @@ private slots:
     void limitsHoldHoweverARequestArrives();
     void slowAndIdleConnectionsAreClosed_data();
     void slowAndIdleConnectionsAreClosed();
-    void idleConnectionsDoNotLockOutAClient();
     void everyConnectionFullStaysWithinTheMemoryBound();
 };
 
@@ -48,9 +46,8 @@ void TstServerLimits::limitsHoldHoweverARequestArrives_data() {
     QTest::addColumn<int>("piece");
     QTest::addColumn<int>("status");
 
-    QTest::newRow("declared too large, head byte by byte") << "declared" << 1 << 413;
+    // A head split byte by byte and a chunked body over the limit: tst_serverload.
     QTest::newRow("headers too large, in small pieces") << "huge head" << 100 << 431;
-    QTest::newRow("chunked body over the limit") << "chunked" << 4096 << 413;
     QTest::newRow("a length and chunking") << "both" << 1 << 400;
 }
 
@@ -63,20 +60,10 @@ void TstServerLimits::limitsHoldHoweverARequestArrives() {
     QVERIFY(app.enrol(email, password));
     const QString token = app.sessionToken();
 
-    QByteArray bytes;
-    if (request == QLatin1String("declared")) {
-        bytes = uploadHead(token, "Content-Length: 50000000");
-    } else if (request == QLatin1String("huge head")) {
-        bytes = "GET /settings HTTP/1.1\r\nX-Filler: " + QByteArray(40 * 1024, 'x') + "\r\n\r\n";
-    } else if (request == QLatin1String("both")) {
-        bytes = uploadHead(token, "Content-Length: 10\r\nTransfer-Encoding: chunked");
-    } else {
-        bytes = uploadHead(token, "Transfer-Encoding: chunked");
-        for (int i = 0; i < 64; ++i) {
-            bytes += "1000\r\n" + QByteArray(4096, 'a') + "\r\n";
-        }
-        bytes += "0\r\n\r\n";
-    }
+    const QByteArray bytes =
+        request == QLatin1String("huge head")
+            ? "GET /settings HTTP/1.1\r\nX-Filler: " + QByteArray(40 * 1024, 'x') + "\r\n\r\n"
+            : uploadHead(token, "Content-Length: 10\r\nTransfer-Encoding: chunked");
     RawClient client(service.server().port());
     sendSplit(client, bytes, piece);
     QVERIFY(client.waitFor("}").contains("\"error\""));
@@ -91,9 +78,9 @@ void TstServerLimits::slowAndIdleConnectionsAreClosed_data() {
     QTest::addColumn<int>("status");
 
     // The default time-outs: 10 s to a whole head, 30 s of silence in a body, 60 s idle
-    // between requests. A connection closed silently has no status of its own.
+    // between requests. A connection closed silently has no status of its own. A head that
+    // never ends: tst_serverload's slow-loris client.
     QTest::newRow("connects and says nothing") << "silent" << 10 << 0;
-    QTest::newRow("sends half a head") << "half head" << 10 << 408;
     QTest::newRow("stops in the middle of a body") << "stalled body" << 30 << 408;
     QTest::newRow("stays after its answer") << "kept alive" << 60 << 200;
 }
@@ -108,9 +95,7 @@ void TstServerLimits::slowAndIdleConnectionsAreClosed() {
     const QString token = app.sessionToken();
 
     RawClient raw(service.server().port());
-    if (client == QLatin1String("half head")) {
-        raw.send("GET /settings HTTP/1.1\r\nHost: 127.0.0.1\r\n");
-    } else if (client == QLatin1String("stalled body")) {
+    if (client == QLatin1String("stalled body")) {
         raw.send(uploadHead(token, "Content-Length: 100000") + QByteArray(1000, 'x'));
         QTRY_COMPARE(service.server().frontend()->reservedBytes(), 100000);
     } else if (client == QLatin1String("kept alive")) {
@@ -124,32 +109,6 @@ void TstServerLimits::slowAndIdleConnectionsAreClosed() {
     service.clock.advance(timeout / 2 + 1);
     QVERIFY(raw.waitForClose());
     QCOMPARE(raw.status(), status);
-}
-
-void TstServerLimits::idleConnectionsDoNotLockOutAClient() {
-    ServerFixture service;
-    AppSide app(service.server().publishableKey(), service.baseUrl());
-    QVERIFY(app.enrol(email, password));
-    const QString recording = service.dir.filePath(QStringLiteral("speech.wav"));
-    {
-        QFile file(recording);
-        QVERIFY(file.open(QIODevice::WriteOnly));
-        file.write(TestWav::speech(1));
-    }
-
-    std::vector<std::unique_ptr<RawClient>> idle;
-    for (int i = 0; i < 300; ++i) {
-        idle.push_back(std::make_unique<RawClient>(service.server().port()));
-    }
-    QTRY_COMPARE_WITH_TIMEOUT(service.server().openConnections(), service.config.maxConnections,
-                              10000);
-
-    AppSide other(service.server().publishableKey(), service.baseUrl());
-    QVERIFY(other.signIn(email, password));
-    const auto text =
-        awaitTask(other.backend->transcribe(recording, QStringLiteral("en"), {}, std::nullopt));
-    QVERIFY2(text, text ? "" : qPrintable(text.error().description));
-    QCOMPARE(*text, QStringLiteral("scripted transcript"));
 }
 
 void TstServerLimits::everyConnectionFullStaysWithinTheMemoryBound() {

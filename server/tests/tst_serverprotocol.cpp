@@ -2,6 +2,7 @@
 // authentication client, every endpoint through the service client, on loopback.
 #include <QJsonArray>
 #include <QJsonDocument>
+#include <QSemaphore>
 #include <QTemporaryFile>
 #include <QTest>
 
@@ -52,6 +53,7 @@ private slots:
     void engineFailuresReachTheUserVerbatim();
     void eventsAreStoredOnceAndMalformedBatchesRefused();
     void fullEngineQueueAnswers503();
+    void recordingsAreConvertedOnTheEngineWorkers();
     void unknownAddressesAndMethods();
     void signedOutRequestsFailBeforeSending();
 };
@@ -396,6 +398,48 @@ void TstServerProtocol::fullEngineQueueAnswers503() {
     QVERIFY(*running);
     QVERIFY(*waiting);
     QCOMPARE(**running, QStringLiteral("let through"));
+}
+
+void TstServerProtocol::recordingsAreConvertedOnTheEngineWorkers() {
+    // The scripted engine, whose conversions wait for the test.
+    class HeldConversions : public ScriptedTranscriptionEngine {
+    public:
+        using ScriptedTranscriptionEngine::ScriptedTranscriptionEngine;
+        AudioClip prepare(const AudioClip& recorded) override {
+            started.release();
+            gate.acquire();
+            return ScriptedTranscriptionEngine::prepare(recorded);
+        }
+        QSemaphore started;
+        QSemaphore gate;
+    };
+    auto engine = std::make_shared<HeldConversions>(
+        QList<EngineResult>{EngineResult::ok(QStringLiteral("converted"))});
+    // One request worker: a conversion there would hold every other request.
+    ServerFixture service([](ServerConfig& config) { config.requestWorkers = 1; },
+                          Engines{engine, nullptr});
+    AppSide app(service.server().publishableKey(), service.baseUrl());
+    QVERIFY(app.enrol(email, password));
+    constexpr int oddRate = 44101;
+    const QString path = writeFile(service.dir, TestWav::make(oddRate, 1, 16, oddRate * 2));
+
+    std::optional<Result<QString>> transcript;
+    auto keep = [](QCoro::Task<Result<QString>> task,
+                   std::optional<Result<QString>>& out) -> QCoro::Task<> {
+        out.emplace(co_await task);
+    };
+    keep(app.backend->transcribe(path, QString(), {}, std::nullopt), transcript);
+    QTRY_COMPARE(engine->started.available(), 1);
+    // While the engine converts, the request worker answers others.
+    QCOMPARE(app.send("GET", "/settings").status, 200);
+    QVERIFY(!transcript.has_value());
+    engine->gate.release();
+    QTRY_VERIFY(transcript.has_value());
+    QCOMPARE(transcript->value(), QStringLiteral("converted"));
+    const auto calls = engine->calls();
+    QCOMPARE(calls.size(), 1);
+    QCOMPARE(calls[0].sampleRate, 16000);
+    QCOMPARE(calls[0].samples, qsizetype(32000));
 }
 
 void TstServerProtocol::unknownAddressesAndMethods() {

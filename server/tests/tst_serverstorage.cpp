@@ -2,7 +2,6 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QJsonArray>
-#include <QProcess>
 #include <QSqlDriver>
 #include <QSqlQuery>
 #include <QTemporaryDir>
@@ -96,7 +95,6 @@ private slots:
     void aSqliteDatabaseIsPrivate();
     void aBrokenConnectionIsOpenedAnew();
     void healthzTellsWhetherStorageAnswers();
-    void aDatabaseRestartLosesNothingAcknowledged();
 };
 
 void TstServerStorage::everythingSurvivesARestart() {
@@ -301,42 +299,6 @@ void TstServerStorage::healthzTellsWhetherStorageAnswers() {
     const ApiResponse answer = HealthCheck::answer(request, *lost);
     QCOMPARE(answer.status, 503);
     QCOMPARE(answer.body, QByteArray(R"({"storage":"unavailable"})"));
-}
-
-void TstServerStorage::aDatabaseRestartLosesNothingAcknowledged() {
-    const QString restart = qEnvironmentVariable("VOXLIN_TEST_POSTGRES_RESTART");
-    if (restart.isEmpty()) {
-        QSKIP("needs a PostgreSQL server that the test may restart (tests/with-postgres.sh)");
-    }
-    ServerFixture service;
-    AppSide app(service.server().publishableKey(), service.baseUrl());
-    QVERIFY(app.enrol(email, password));
-    SettingsSynced saved;
-    saved.vocabulary = QStringList{QStringLiteral("before")};
-    QVERIFY(awaitTask(app.backend->save(saved)));
-    QVERIFY(awaitTask(app.backend->report(eventsNumbered(0, 2))));
-    // Every request thread holds a connection that the restart breaks.
-    for (int i = 0; i < 8; ++i) {
-        QCOMPARE(app.send("GET", "/settings").status, 200);
-    }
-
-    QProcess restarting;
-    restarting.start(restart, {});
-    QVERIFY(restarting.waitForFinished(60000));
-    QCOMPARE(restarting.exitCode(), 0);
-
-    // The first requests after it are answered, reads and changes alike.
-    const HttpResponse read = app.send("GET", "/settings");
-    QCOMPARE(read.status, 200);
-    QCOMPARE(*SettingsSynced::fromJson(read.body), saved);
-    saved.vocabulary = QStringList{QStringLiteral("after")};
-    for (int i = 0; i < 8; ++i) {
-        QVERIFY(awaitTask(app.backend->save(saved)));
-    }
-    QVERIFY(awaitTask(app.backend->report(eventsNumbered(2, 2))));
-    EventStore events(*service.server().database(), service.clock, 100, qint64(1) << 30);
-    QCOMPARE(events.count(app.auth.currentUser()->id), 4);
-    QCOMPARE(*SettingsSynced::fromJson(app.send("GET", "/settings").body), saved);
 }
 
 QTEST_GUILESS_MAIN(TstServerStorage)

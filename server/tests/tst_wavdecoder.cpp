@@ -2,6 +2,7 @@
 #include <QTest>
 #include <QtEndian>
 
+#include "RecordingLimit.h"
 #include "TestWav.h"
 #include "api/WavDecoder.h"
 
@@ -42,6 +43,7 @@ private slots:
     void acceptsDictationRecordings();
     void refusesRecordingsWithoutSamples_data();
     void refusesRecordingsWithoutSamples();
+    void convertsOnlyAsMuchAsTheApplicationRecords();
 };
 
 void TstWavDecoder::acceptsDictationRecordings_data() {
@@ -86,6 +88,25 @@ void TstWavDecoder::refusesRecordingsWithoutSamples() {
     const WavDecoder::Outcome outcome = WavDecoder::decode(wav, 60);
     QVERIFY(!outcome.clip);
     QVERIFY2(outcome.error.contains(QStringLiteral("empty")), qPrintable(outcome.error));
+}
+
+// Read leaves the conversion to the engine; the longest one it lets through is as long as
+// the application records, whatever the service's own limit.
+void TstWavDecoder::convertsOnlyAsMuchAsTheApplicationRecords() {
+    const int seconds = maxRecordingSeconds + 1;
+    const WavDecoder::Outcome atItsRate =
+        WavDecoder::read(TestWav::make(16000, 1, 16, 16000 * seconds), 3600);
+    QVERIFY2(atItsRate.clip, qPrintable(atItsRate.error));
+    const WavDecoder::Outcome odd = WavDecoder::read(TestWav::make(8001, 1, 16, 8001 * 10), 3600);
+    QVERIFY2(odd.clip, qPrintable(odd.error));
+    QCOMPARE(odd.clip->sampleRate, 8001);
+    QCOMPARE(odd.clip->samples.size(), 8001 * 10);
+
+    const WavDecoder::Outcome tooLong =
+        WavDecoder::read(TestWav::make(8001, 1, 16, 8001 * seconds), 3600);
+    QVERIFY(!tooLong.clip);
+    QCOMPARE(tooLong.error, QStringLiteral("The recording is too long to convert from 8001 Hz (at "
+                                           "most 300 seconds); record at 16000 Hz."));
 }
 
 QTEST_GUILESS_MAIN(TstWavDecoder)

@@ -133,8 +133,14 @@ void ServiceApi::handle(const ApiRequest& request, const Answer& answer) {
         m_log.write(
             QStringLiteral("Storage failure on %1: %2")
                 .arg(ServerLog::escaped(request.path), QString::fromStdString(failure.what())));
-        response = ApiResponse::error(
-            500, QStringLiteral("The service could not reach its storage. Try again later."));
+        response =
+            failure.full()
+                ? ApiResponse::error(
+                      507,
+                      QStringLiteral("The service has no room to store this. Try again later."))
+                : ApiResponse::error(
+                      500,
+                      QStringLiteral("The service could not reach its storage. Try again later."));
     }
     if (response) {
         answer(withUser(*response, token.userId));
@@ -216,7 +222,7 @@ std::optional<ApiResponse> ServiceApi::transcribe(const ApiRequest& request,
     if (request.body.size() > m_config.maxAudioBytes) {
         return tooLarge(request.path);
     }
-    WavDecoder::Outcome decoded = WavDecoder::decode(request.body, m_config.maxAudioSeconds);
+    WavDecoder::Outcome decoded = WavDecoder::read(request.body, m_config.maxAudioSeconds);
     if (!decoded.clip) {
         return ApiResponse::error(400, decoded.error);
     }
@@ -228,7 +234,7 @@ std::optional<ApiResponse> ServiceApi::transcribe(const ApiRequest& request,
     auto clip = std::make_shared<AudioClip>(std::move(*decoded.clip));
     const EngineContext context{request.header(scriptedAnswerHeader)};
     return runEngine(token.userId, answer, [engine, clip, language, keyterms, model, context] {
-        return engine->transcribe(*clip, language, keyterms, model, context);
+        return engine->transcribe(engine->prepare(*clip), language, keyterms, model, context);
     });
 }
 

@@ -34,8 +34,8 @@ public:
     static qint64 bodyLimit(const ServerConfig& config, const QString& path);
     static ApiResponse tooLarge(const QString& path);
 
-    /// Answers one request (storage failures become 500). A request whose token was not
-    /// verified as its head arrived has it verified here.
+    /// Answers one request (storage failures become 500, a full disk 507). A request whose
+    /// token was not verified as its head arrived has it verified here.
     void handle(const ApiRequest& request, const Answer& answer);
 
 private:

@@ -2,6 +2,7 @@
 
 #include <QtEndian>
 
+#include "RecordingLimit.h"
 #include "Resampler.h"
 
 namespace {
@@ -29,6 +30,14 @@ const QString truncated = QStringLiteral("The recording is incomplete: the file 
 }  // namespace
 
 WavDecoder::Outcome WavDecoder::decode(const QByteArray& wav, double maxSeconds) {
+    Outcome outcome = read(wav, maxSeconds);
+    if (outcome.clip) {
+        outcome.clip = Resampler::resample(*outcome.clip, targetRate);
+    }
+    return outcome;
+}
+
+WavDecoder::Outcome WavDecoder::read(const QByteArray& wav, double maxSeconds) {
     if (wav.size() < 12 || !wav.startsWith("RIFF") || wav.mid(8, 4) != "WAVE") {
         return refuse(QStringLiteral("The upload is not a WAV recording."));
     }
@@ -91,18 +100,23 @@ WavDecoder::Outcome WavDecoder::decode(const QByteArray& wav, double maxSeconds)
                                   .arg(qRound(seconds))
                                   .arg(maxSeconds));
             }
+            if (rate != targetRate && seconds > maxRecordingSeconds) {
+                return refuse(QStringLiteral("The recording is too long to convert from %1 Hz "
+                                             "(at most %2 seconds); record at 16000 Hz.")
+                                  .arg(rate)
+                                  .arg(maxRecordingSeconds));
+            }
+            // A few samples at a higher rate can come to less than one at 16 kHz.
+            if (Resampler::outputLength(rate, targetRate, size / 2) == 0) {
+                return refuse(QStringLiteral("The recording is empty."));
+            }
             AudioClip clip;
             clip.samples.resize(size / 2);
             for (qint64 i = 0; i < clip.samples.size(); ++i) {
                 clip.samples[i] = qint16(u16(data + body + 2 * i));
             }
             clip.sampleRate = rate;
-            AudioClip resampled = Resampler::resample(clip, targetRate);
-            // A few samples at a higher rate can come to less than one at 16 kHz.
-            if (resampled.samples.isEmpty()) {
-                return refuse(QStringLiteral("The recording is empty."));
-            }
-            return {std::move(resampled), {}};
+            return {std::move(clip), {}};
         }
         // Chunks are padded to an even size.
         offset = body + size + (size % 2);

@@ -35,6 +35,7 @@ QByteArray reasonPhrase(int status) {
         {502, "Bad Gateway"},
         {503, "Service Unavailable"},
         {504, "Gateway Timeout"},
+        {507, "Insufficient Storage"},
     };
     return phrases.value(status);
 }

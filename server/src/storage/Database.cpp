@@ -42,6 +42,12 @@ bool isChange(const QString& sql) {
            sql.startsWith(QLatin1String("DELETE "));
 }
 
+// SQLITE_FULL, and PostgreSQL's disk_full.
+bool isDiskFull(const QSqlError& error) {
+    const QString code = error.nativeErrorCode();
+    return code == QLatin1String("13") || code == QLatin1String("53100");
+}
+
 const QStringList postgresOptions{"sslmode", "sslrootcert",     "sslcert",
                                   "sslkey",  "connect_timeout", "application_name"};
 
@@ -189,15 +195,16 @@ QSqlQuery Database::exec(const QString& sql, const QVariantList& values) {
     }
     QSqlDatabase db = connection();
     std::string error;
-    if (auto query = run(db, sql, values, error)) {
+    bool full = false;
+    if (auto query = run(db, sql, values, error, full)) {
         return std::move(*query);
     }
     if (threadConnections.inTransaction.contains(db.connectionName())) {
-        throw StorageFailure(error);
+        throw StorageFailure(error, full);
     }
     // A connection the server dropped still looks open: only a trivial query tells.
     if (db.isOpen() && QSqlQuery(db).exec(QStringLiteral("SELECT 1"))) {
-        throw StorageFailure(error);
+        throw StorageFailure(error, full);
     }
     db.close();
     db = connection();
@@ -205,14 +212,15 @@ QSqlQuery Database::exec(const QString& sql, const QVariantList& values) {
         // It may have been applied before the connection broke.
         throw StorageFailure(error);
     }
-    if (auto query = run(db, sql, values, error)) {
+    if (auto query = run(db, sql, values, error, full)) {
         return std::move(*query);
     }
-    throw StorageFailure(error);
+    throw StorageFailure(error, full);
 }
 
 std::optional<QSqlQuery> Database::run(QSqlDatabase& db, const QString& sql,
-                                       const QVariantList& values, std::string& error) const {
+                                       const QVariantList& values, std::string& error,
+                                       bool& full) const {
     if (!db.isOpen()) {
         error = "no database connection: " + db.lastError().text().toStdString();
         return std::nullopt;
@@ -223,6 +231,7 @@ std::optional<QSqlQuery> Database::run(QSqlDatabase& db, const QString& sql,
         // no values.
         if (!query.exec(sql)) {
             error = "a statement failed: " + query.lastError().text().toStdString();
+            full = isDiskFull(query.lastError());
             return std::nullopt;
         }
         return query;
@@ -236,6 +245,7 @@ std::optional<QSqlQuery> Database::run(QSqlDatabase& db, const QString& sql,
     }
     if (!query.exec()) {
         error = "a statement failed: " + query.lastError().text().toStdString();
+        full = isDiskFull(query.lastError());
         return std::nullopt;
     }
     return query;

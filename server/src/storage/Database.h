@@ -44,9 +44,9 @@ private:
     Database() = default;
     bool configure(QSqlDatabase& db) const;
     QString connectionName() const;
-    /// Runs the statement once; the error's text when it fails.
+    /// Runs the statement once; the error's text, and whether the disk was full, when it fails.
     std::optional<QSqlQuery> run(QSqlDatabase& db, const QString& sql, const QVariantList& values,
-                                 std::string& error) const;
+                                 std::string& error, bool& full) const;
 
     Dialect m_dialect = Dialect::sqlite;
     QString m_prefix;

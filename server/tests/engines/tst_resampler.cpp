@@ -54,15 +54,25 @@ private slots:
         QTest::newRow("22.05 kHz") << 22050 << 3000.0;
         QTest::newRow("8 kHz up") << 8000 << 1000.0;
         QTest::newRow("8 kHz up, near its limit") << 8000 << 3500.0;
+        // Rates whose ratio to 16 kHz has thousands of phases.
+        QTest::newRow("44101 Hz") << 44101 << 1000.0;
+        QTest::newRow("47999 Hz, near the cut-off") << 47999 << 7000.0;
+        QTest::newRow("8001 Hz up") << 8001 << 3000.0;
     }
 
     void keepsTonesBelowTheCutOff() {
         QFETCH(int, rate);
         QFETCH(double, frequency);
         const AudioClip in = tone(rate, frequency, 1.0);
-        const AudioClip out = Resampler::resample(in);
+        Resampler::Work work;
+        const AudioClip out = Resampler::resample(in, 16000, &work);
         QCOMPARE(out.sampleRate, 16000);
         QVERIFY(qAbs(out.samples.size() - 16000) <= 1);
+        // The work: a table of weights whatever the rates, and a few hundred multiply-adds
+        // per output sample at most (2 per tap).
+        QVERIFY2(work.weights <= 4097 * 97, qPrintable(QString::number(work.weights)));
+        QVERIFY2(work.multiplyAdds <= 2 * 97 * out.samples.size(),
+                 qPrintable(QString::number(work.multiplyAdds)));
         const double amplitude = amplitudeAt(out, frequency);
         QVERIFY2(qAbs(amplitude - 10000) < 300, qPrintable(QString::number(amplitude)));
         // All the energy is in that tone: nothing folded back elsewhere.
