@@ -120,10 +120,8 @@ QCoro::Task<> AppDelegate::runPipeline(Recording recording, QString typed, bool 
     const QString text = transcript.value();
     // An extended rewrite uses up the allowance, so the account is reloaded after it instead.
     const bool refreshAfterRewrite = snapshot.cleanup && snapshot.model == extendedModel;
-    if (!(refreshAfterRewrite && !text.isEmpty())) {
-        m_parts.account.refresh();
-    }
     if (text.isEmpty()) {
+        m_parts.account.refresh();
         QFile::remove(recording.path);
         hidePill(serial);
         if (!typed.isEmpty()) {
@@ -133,6 +131,14 @@ QCoro::Task<> AppDelegate::runPipeline(Recording recording, QString typed, bool 
     }
 
     const std::optional<TextCleaner::Mode> mode = rewriteMode(promptMode, m_settings);
+    // The rewrite's request leaves first; the account's reload and the pill's word follow.
+    std::optional<QCoro::Task<Result<QString>>> rewriting;
+    if (mode) {
+        rewriting.emplace(m_parts.backend.clean(text, *mode, false, snapshot.model));
+    }
+    if (!refreshAfterRewrite) {
+        m_parts.account.refresh();
+    }
     if (mode && ownsPill(serial)) {
         m_parts.overlay.setWorking(*mode == TextCleaner::Mode::prompt
                                        ? QStringLiteral("Writing prompt…")
@@ -140,9 +146,8 @@ QCoro::Task<> AppDelegate::runPipeline(Recording recording, QString typed, bool 
     }
     QString result = text;
     std::optional<Error> rewriteError;
-    if (mode) {
-        Result<QString> cleaned =
-            co_await m_parts.backend.clean(text, *mode, false, snapshot.model);
+    if (rewriting) {
+        Result<QString> cleaned = co_await std::move(*rewriting);
         if (!self) {
             co_return;
         }
