@@ -1,4 +1,5 @@
 import QtQuick
+import Voxlin.Motion
 
 // Wrapping text that cross-fades from the old text to the new one when its text changes.
 // With `tabularDigits` it is one line whose digits each take the width of the widest digit,
@@ -9,6 +10,10 @@ Item {
     property font font
     property color color
     property bool tabularDigits: false
+    // With a response (seconds) the change moves as a spring of that response and a damping
+    // fraction of 0.85 instead of the plain 250 ms fade.
+    property real springResponse: 0
+    readonly property bool springs: springResponse > 0
 
     implicitWidth: current.implicitWidth
     implicitHeight: current.implicitHeight
@@ -78,11 +83,22 @@ Item {
         }
         previous.text = shown
         shown = text
-        swap.restart()
+        (fade.springs ? springSwap : swap).restart()
     }
     ParallelAnimation {
         id: swap
         NumberAnimation { target: previous; property: "opacity"; from: 1; to: 0; duration: 250; easing.type: Easing.InOutQuad }
         NumberAnimation { target: current; property: "opacity"; from: 0; to: 1; duration: 250; easing.type: Easing.InOutQuad }
+    }
+    ParallelAnimation {
+        id: springSwap
+        SpringMotion {
+            target: previous; property: "opacity"; from: 1; to: 0
+            response: fade.springs ? fade.springResponse : 0.3
+        }
+        SpringMotion {
+            target: current; property: "opacity"; from: 0; to: 1
+            response: fade.springs ? fade.springResponse : 0.3
+        }
     }
 }

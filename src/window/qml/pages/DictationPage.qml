@@ -39,6 +39,7 @@ Page {
                 objectName: "delayLabel"
                 width: implicitWidth
                 tabularDigits: true
+                springResponse: 0.2
                 text: page.model ? page.model.holdDelayText : ""
                 font.family: Theme.fontFamily
                 font.pixelSize: Theme.fontBody
