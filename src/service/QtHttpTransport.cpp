@@ -4,6 +4,7 @@
 #include <qcoronetworkreply.h>
 #include <QNetworkReply>
 #include <QPointer>
+#include <algorithm>
 
 #include "LowDelaySockets.h"
 #include "TransportError.h"
@@ -43,6 +44,14 @@ bool cutShort(QNetworkReply::NetworkError error) {
            error != QNetworkReply::InsecureRedirectError;
 }
 
+// The last part of the path, the endpoint's name; ids of sessions and sign-ins stay out.
+QString traceName(const QUrl& url) {
+    const QString name = url.fileName();
+    return std::any_of(name.cbegin(), name.cend(), [](QChar c) { return c.isDigit(); })
+               ? QStringLiteral("(id)")
+               : name;
+}
+
 Error tooLarge() {
     return Error::decoding(QStringLiteral("The service's reply is too large."));
 }
@@ -80,8 +89,7 @@ QCoro::Task<Result<HttpResponse>> QtHttpTransport::send(HttpRequest request, Can
     QNetworkReply* reply =
         request.body ? m_manager.sendCustomRequest(qrequest, request.method, *request.body)
                      : m_manager.sendCustomRequest(qrequest, request.method);
-    // The last part of the path only: a session's id is no one else's business.
-    traceMark("request sent", request.url.fileName());
+    traceMark("request sent", traceName(request.url));
 
     // The callbacks may outlive this frame when the awaiting task is destroyed, so they share
     // their flags instead of pointing at locals.
@@ -122,7 +130,7 @@ QCoro::Task<Result<HttpResponse>> QtHttpTransport::send(HttpRequest request, Can
                          }
                      });
     co_await qCoro(reply).waitForFinished();
-    traceMark("answer", request.url.fileName());
+    traceMark("answer", traceName(request.url));
     if (aborted->cancelled) {
         co_return Error::cancelled();
     }
