@@ -1,4 +1,6 @@
+#include <QGuiApplication>
 #include <QRegularExpression>
+#include <QScreen>
 #include <QTest>
 
 #include "DesktopApps.h"
@@ -85,11 +87,12 @@ private slots:
         QCOMPARE(window->layer, 0);
 
         // The frame holds the window's inside, turned upward from the 800-pixel screen, plus
-        // no more than the window manager's decorations.
+        // no more than the window manager's decorations; in logical pixels on a scaled screen.
         const auto client = clientRect(terminal->window);
         QVERIFY(client && client->width() > 0 && client->height() > 0);
-        const QRectF inside(client->x(), 800 - (client->y() + client->height()), client->width(),
-                            client->height());
+        const double scale = QGuiApplication::primaryScreen()->devicePixelRatio();
+        const QRectF inside(client->x() / scale, (800 - (client->y() + client->height())) / scale,
+                            client->width() / scale, client->height() / scale);
         QVERIFY(client->y() < 400 - client->height() / 2);
         QTRY_VERIFY_WITH_TIMEOUT(
             (window = find(terminal->window)) && window->frame && window->frame->contains(inside),
@@ -127,8 +130,10 @@ private slots:
     }
 
     void visibleFramesAreTheWorkAreaOnEachScreen() {
-        // The session's window manager has no panels: the work area is the whole screen.
-        QCOMPARE(list().visibleFrames(), (QList<QRectF>{QRectF(0, 0, 1280, 800)}));
+        // The session's window manager has no panels: the work area is the whole screen, in
+        // logical pixels on a scaled screen.
+        const double scale = QGuiApplication::primaryScreen()->devicePixelRatio();
+        QCOMPARE(list().visibleFrames(), (QList<QRectF>{QRectF(0, 0, 1280 / scale, 800 / scale)}));
 
         // A window reserving 40 pixels at the top, as a panel does, shrinks it from above.
         const auto terminal = apps.startXterm();
@@ -138,8 +143,8 @@ private slots:
             {QStringLiteral("-id"), QString::number(terminal->window), QStringLiteral("-f"),
              QStringLiteral("_NET_WM_STRUT"), QStringLiteral("32c"), QStringLiteral("-set"),
              QStringLiteral("_NET_WM_STRUT"), QStringLiteral("0, 0, 40, 0")}));
-        QTRY_COMPARE_WITH_TIMEOUT(list().visibleFrames(), (QList<QRectF>{QRectF(0, 0, 1280, 760)}),
-                                  wait);
+        QTRY_COMPARE_WITH_TIMEOUT(list().visibleFrames(),
+                                  (QList<QRectF>{QRectF(0, 0, 1280 / scale, 760 / scale)}), wait);
     }
 };
 

@@ -24,7 +24,7 @@ double QtWorkspace::primaryTop() const {
     return primary ? primary->geometry().y() : 0;
 }
 
-QRectF QtWorkspace::fromDevicePixels(const QRectF& rect) const {
+QRectF QtWorkspace::logicalFromDevice(const QRectF& rect) {
     // A scaled screen keeps its top-left corner where the display has it and shrinks from
     // there; the screen whose device pixels hold the rectangle's centre scales it.
     for (const QScreen* screen : QGuiApplication::screens()) {

@@ -16,10 +16,10 @@ public:
     bool openSettingsPane(SettingsPane pane) override;
     QList<QRectF> screenFrames() const override;
     double primaryTop() const override;
-    QRectF fromDevicePixels(const QRectF& rect) const override;
+    QRectF fromDevicePixels(const QRectF& rect) const override { return logicalFromDevice(rect); }
+    /// The display's pixels as Qt's logical ones, on a scaled screen too.
+    static QRectF logicalFromDevice(const QRectF& rect);
     QPointF mouseLocation() const override;
-
-protected:
     /// A y of Qt's screen coordinates in desktop coordinates.
     static double flipY(double y);
 };

@@ -6,6 +6,7 @@
 
 #include "X11ApplicationIdentity.h"
 #include "X11FocusedWindow.h"
+#include "platform/linux/QtWorkspace.h"
 
 namespace {
 
@@ -28,11 +29,11 @@ QList<quint32> cardinals(const X11Connection& connection, xcb_window_t window, c
 }
 
 // The same reference as X11Workspace: y grows upward from the bottom of the primary screen.
-QRectF upward(const QRect& rect) {
-    const QScreen* primary = QGuiApplication::primaryScreen();
-    const QRect reference = primary ? primary->geometry() : QRect();
-    return QRectF(rect.x(), reference.y() + reference.height() - (rect.y() + rect.height()),
-                  rect.width(), rect.height());
+// The display counts its own pixels, Qt's screens logical ones: a scaled screen's are turned
+// into logical ones first.
+QRectF upward(const QRectF& rect) {
+    return QRectF(rect.x(), QtWorkspace::flipY(rect.y() + rect.height()), rect.width(),
+                  rect.height());
 }
 
 // The screens in X coordinates, primary first, as X11Workspace orders them.
@@ -146,7 +147,7 @@ std::optional<WindowList::Window> X11WindowList::read(xcb_window_t id, bool mana
         if (extents.size() == 4) {  // left, right, top, bottom
             rect.adjust(-int(extents[0]), -int(extents[2]), int(extents[1]), int(extents[3]));
         }
-        window.frame = upward(rect);
+        window.frame = upward(QtWorkspace::logicalFromDevice(rect));
     }
     return window;
 }
@@ -168,11 +169,13 @@ std::optional<QRect> X11WindowList::workArea() const {
 }
 
 QList<QRectF> X11WindowList::visibleFrames() const {
-    const std::optional<QRect> area = workArea();
+    const std::optional<QRect> device = workArea();
+    const std::optional<QRectF> area =
+        device ? std::optional<QRectF>(QtWorkspace::logicalFromDevice(*device)) : std::nullopt;
     QList<QRectF> frames;
     for (const QRect& screen : screenGeometries()) {
-        const QRect visible = area ? screen.intersected(*area) : screen;
-        frames.append(upward(visible.isEmpty() ? screen : visible));
+        const QRectF visible = area ? QRectF(screen).intersected(*area) : QRectF(screen);
+        frames.append(upward(visible.isEmpty() ? QRectF(screen) : visible));
     }
     return frames;
 }
