@@ -9,13 +9,18 @@ namespace {
 // What an event weighs against the byte limit.
 const QString eventBytes = QStringLiteral("LENGTH(event_id) + LENGTH(name) + LENGTH(properties)");
 
-// Gives back the event's weight only when it was not stored before.
-const QString insertEvent =
-    QStringLiteral(
-        "INSERT INTO events (user_id, event_id, name, at, properties, received_at) "
-        "VALUES (?, ?, ?, ?, ?, ?) ON CONFLICT (user_id, event_id) DO NOTHING "
-        "RETURNING ") +
-    eventBytes;
+// One statement for the batch, its rows numbered in order; gives back the weight of each
+// event not stored before.
+QString insertEvents(qsizetype count) {
+    QString sql = QStringLiteral(
+        "INSERT INTO events (user_id, event_id, name, at, properties, received_at) VALUES ");
+    for (qsizetype i = 0; i < count; ++i) {
+        sql +=
+            i == 0 ? QStringLiteral("(?, ?, ?, ?, ?, ?)") : QStringLiteral(", (?, ?, ?, ?, ?, ?)");
+    }
+    return sql + QStringLiteral(" ON CONFLICT (user_id, event_id) DO NOTHING RETURNING ") +
+           eventBytes;
+}
 
 const QString oldestEvents = QStringLiteral("SELECT seq, ") + eventBytes +
                              QStringLiteral(
@@ -39,14 +44,17 @@ void EventStore::store(const QString& userId, const QList<EventBatch::Event>& ev
     // Batches of one user wait here for each other (SQLite: for its write lock, already held),
     // so that none counts from totals another is changing.
     Totals totals = lockTotals(userId);
+    QVariantList values;
+    values.reserve(events.size() * 6);
     for (const EventBatch::Event& event : events) {
-        QSqlQuery inserted = m_database.exec(
-            insertEvent, {userId, event.id, event.name, event.at, event.properties, now});
-        if (inserted.next()) {
-            ++totals.events;
-            totals.bytes += inserted.value(0).toLongLong();
-        }
+        values << userId << event.id << event.name << event.at << event.properties << now;
     }
+    QSqlQuery inserted = m_database.exec(insertEvents(events.size()), values);
+    while (inserted.next()) {
+        ++totals.events;
+        totals.bytes += inserted.value(0).toLongLong();
+    }
+    inserted.finish();
     if (overLimits(totals)) {
         trim(userId, totals);
     }
