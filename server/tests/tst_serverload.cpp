@@ -16,6 +16,8 @@
 #include "ServerFixture.h"
 #include "SmallFileSystem.h"
 #include "TestWav.h"
+#include "auth/AuthError.h"
+#include "auth/FapiReply.h"
 #include "auth/TaskWait.h"
 #include "storage/Database.h"
 
@@ -356,6 +358,29 @@ void TstServerLoad::aFullDiskRefusesWritesAndLosesNothing() {
     }
     QVERIFY(settingsRefused && eventsRefused);
     QVERIFY2(ledger.refusals.isEmpty(), qPrintable(ledger.refusals.join('\n')));
+    // So are sign-ins (each a new client), in the sign-in API's own form of error.
+    bool signInRefused = false;
+    for (int tries = 0; tries < 100 && !signInRefused; ++tries) {
+        const HttpResponse started =
+            app.send("POST", QStringLiteral("/v1/client/sign_ins?_is_native=1"),
+                     "identifier=" + QUrl::toPercentEncoding(email), false,
+                     {{"Clerk-API-Version", "2026-05-12"},
+                      {"Content-Type", "application/x-www-form-urlencoded"}});
+        if (started.status == 200) {
+            continue;
+        }
+        QCOMPARE(started.status, 503);
+        const QJsonObject error = QJsonDocument::fromJson(started.body)["errors"][0].toObject();
+        QCOMPARE(error["code"].toString(), QStringLiteral("storage_full"));
+        QVERIFY(!error["long_message"].toString().isEmpty());
+        QVERIFY(QJsonDocument::fromJson(started.body)["clerk_trace_id"].isString());
+        // The application's client tells its user to try again later.
+        QCOMPARE(
+            AuthError::fromReply(FapiReply::parse(started)).description,
+            QStringLiteral("The sign-in service is unavailable (error 503). Try again later."));
+        signInRefused = true;
+    }
+    QVERIFY(signInRefused);
     // Reads go on.
     QCOMPARE(app.send("GET", "/account").status, 200);
     QCOMPARE(app.send("GET", "/settings").body, ledger.settings);
@@ -366,6 +391,8 @@ void TstServerLoad::aFullDiskRefusesWritesAndLosesNothing() {
     for (int i = 0; i < 5; ++i, ++number) {
         QCOMPARE(writeBoth(app, number, ledger), qMakePair(200, 200));
     }
+    AppSide again(service.server().publishableKey(), service.baseUrl());
+    QVERIFY(again.signIn(email, password));
     checkNothingLost(service, app, ledger);
 }
 

@@ -77,6 +77,57 @@ QStringList keptEvents(Database& database, const QString& userId) {
     return ids;
 }
 
+// The user's event count and bytes as the service keeps them, and as counted from the rows.
+QPair<qint64, qint64> keptTotals(Database& database, const QString& userId) {
+    QSqlQuery kept = database.exec(
+        QStringLiteral("SELECT events, bytes FROM event_totals WHERE user_id = ?"), {userId});
+    return kept.next() ? qMakePair(kept.value(0).toLongLong(), kept.value(1).toLongLong())
+                       : qMakePair(qint64(-1), qint64(-1));
+}
+
+QPair<qint64, qint64> countedTotals(Database& database, const QString& userId) {
+    QSqlQuery counted = database.exec(
+        QStringLiteral("SELECT COUNT(*), COALESCE(SUM(LENGTH(event_id) + LENGTH(name) + "
+                       "LENGTH(properties)), 0) FROM events WHERE user_id = ?"),
+        {userId});
+    return counted.next() ? qMakePair(counted.value(0).toLongLong(), counted.value(1).toLongLong())
+                          : qMakePair(qint64(-1), qint64(-1));
+}
+
+// Sends every item at once, each on a connection of its own as far as the client allows;
+// every one must succeed.
+template <typename Item, typename Send>
+void sendAllAtOnce(const QList<Item>& items, Send send) {
+    int finished = 0;
+    int failed = 0;
+    for (const Item& item : items) {
+        [](auto task, int& finished, int& failed) -> QCoro::Task<> {
+            const auto sent = co_await std::move(task);
+            failed += sent ? 0 : 1;
+            ++finished;
+        }(send(item), finished, failed);
+    }
+    QTRY_COMPARE_WITH_TIMEOUT(finished, int(items.size()), 30000);
+    QCOMPARE(failed, 0);
+}
+
+// Batches of `size` events of one weight, each sharing half its ids with the batch before.
+QList<QJsonArray> overlappingBatches(const QString& prefix, int batches, int size, int filler) {
+    QList<QJsonArray> list;
+    for (int b = 0; b < batches; ++b) {
+        QJsonArray events;
+        for (int i = b * size / 2; i < b * size / 2 + size; ++i) {
+            events.append(
+                QJsonObject{{"id", prefix + QStringLiteral("%1").arg(i, 4, 10, QChar('0'))},
+                            {"name", "dictation blocked"},
+                            {"at", 1.7e12 + i},
+                            {"properties", QJsonObject{{"f", QString(filler, 'x')}}}});
+        }
+        list << events;
+    }
+    return list;
+}
+
 int settingsRows(Database& database) {
     QSqlQuery query = database.exec(QStringLiteral("SELECT COUNT(*) FROM settings"));
     return query.next() ? query.value(0).toInt() : -1;
@@ -92,6 +143,8 @@ private slots:
     void concurrentSavesOfDifferentFieldsAllLand();
     void eventsAreBoundedPerUser();
     void eventsAreBoundedInBytesPerUser();
+    void eventTotalsStayExactUnderConcurrentBatches();
+    void eventTotalsAreCountedFromEventsStoredBefore();
     void aSqliteDatabaseIsPrivate();
     void aBrokenConnectionIsOpenedAnew();
     void healthzTellsWhetherStorageAnswers();
@@ -159,17 +212,10 @@ void TstServerStorage::concurrentSavesOfDifferentFieldsAllLand() {
     records[6].vocabulary = QStringList{QStringLiteral("Acme")};
     records[7].disabledApps = QStringList{QStringLiteral("org.example.App")};
     records[8].disabledSites = QStringList{QStringLiteral("example.com")};
-    int finished = 0;
-    int failed = 0;
-    for (const SettingsSynced& record : records) {
-        [](Backend& backend, SettingsSynced record, int& finished, int& failed) -> QCoro::Task<> {
-            const auto saved = co_await backend.save(record);
-            failed += saved ? 0 : 1;
-            ++finished;
-        }(*app.backend, record, finished, failed);
+    sendAllAtOnce(records, [&](const SettingsSynced& record) { return app.backend->save(record); });
+    if (QTest::currentTestFailed()) {
+        return;
     }
-    QTRY_COMPARE_WITH_TIMEOUT(finished, int(records.size()), 30000);
-    QCOMPARE(failed, 0);
 
     SettingsSynced all;
     for (const SettingsSynced& record : records) {
@@ -210,6 +256,68 @@ void TstServerStorage::eventsAreBoundedInBytesPerUser() {
 
     QCOMPARE(keptEvents(*service.server().database(), app.auth.currentUser()->id),
              QStringList({"event-3", "event-4"}));
+}
+
+void TstServerStorage::eventTotalsStayExactUnderConcurrentBatches() {
+    ServerFixture service([](ServerConfig& config) {
+        config.maxEventsPerUser = 30;
+        config.maxEventBytesPerUser = 3000;
+    });
+    AppSide app(service.server().publishableKey(), service.baseUrl());
+    QVERIFY(app.enrol(email, password));
+    Database& database = *service.server().database();
+    const QString userId = app.auth.currentUser()->id;
+    const auto report = [&](const QJsonArray& batch) {
+        return app.backend->report(batch);
+    };
+
+    // Small events (36 bytes): the count limit trims.
+    sendAllAtOnce(overlappingBatches(QStringLiteral("small-"), 12, 10, 1), report);
+    if (QTest::currentTestFailed()) {
+        return;
+    }
+    QCOMPARE(keptTotals(database, userId), countedTotals(database, userId));
+    QCOMPARE(keptTotals(database, userId), qMakePair(qint64(30), qint64(30 * 36)));
+
+    // Large events (435 bytes): the byte limit trims, to six of them.
+    sendAllAtOnce(overlappingBatches(QStringLiteral("large-"), 12, 6, 400), report);
+    if (QTest::currentTestFailed()) {
+        return;
+    }
+    QCOMPARE(keptTotals(database, userId), countedTotals(database, userId));
+    QCOMPARE(keptTotals(database, userId), qMakePair(qint64(6), qint64(6 * 435)));
+}
+
+void TstServerStorage::eventTotalsAreCountedFromEventsStoredBefore() {
+    ServerFixture service;
+    Database& database = *service.server().database();
+    // Back to the schema before the totals (version 5), with events stored then.
+    database.exec(QStringLiteral("DROP INDEX events_by_user"));
+    database.exec(QStringLiteral("DROP TABLE event_totals"));
+    database.exec(QStringLiteral("DELETE FROM schema_migrations WHERE version = ?"), {5});
+    const QStringList users{QStringLiteral("user_a"), QStringLiteral("user_b"),
+                            QStringLiteral("user_a"), QStringLiteral("user_a")};
+    for (qsizetype i = 0; i < users.size(); ++i) {
+        database.exec(QStringLiteral("INSERT INTO events (user_id, event_id, name, at, "
+                                     "properties, received_at) VALUES (?, ?, ?, 0, ?, 0)"),
+                      {users[i], QStringLiteral("event-%1").arg(i), QStringLiteral("é"),
+                       QStringLiteral(R"({"n":%1})").arg(QString(int(i), 'x'))});
+    }
+
+    Migrations::apply(database, service.clock);
+
+    QCOMPARE(keptTotals(database, QStringLiteral("user_a")),
+             countedTotals(database, QStringLiteral("user_a")));
+    QCOMPARE(keptTotals(database, QStringLiteral("user_a")).first, qint64(3));
+    QCOMPARE(keptTotals(database, QStringLiteral("user_b")),
+             countedTotals(database, QStringLiteral("user_b")));
+    // Further batches count on from there.
+    EventStore events(database, service.clock, 100, qint64(1) << 30);
+    events.store(QStringLiteral("user_b"),
+                 {{QStringLiteral("event-9"), QStringLiteral("n"), 0, QStringLiteral("{}")}});
+    QCOMPARE(keptTotals(database, QStringLiteral("user_b")),
+             countedTotals(database, QStringLiteral("user_b")));
+    QCOMPARE(keptTotals(database, QStringLiteral("user_b")).first, qint64(2));
 }
 
 void TstServerStorage::aSqliteDatabaseIsPrivate() {

@@ -99,8 +99,15 @@ void LocalIdentity::handle(const ApiRequest& request, const Answer& answer) {
         m_log.write(
             QStringLiteral("Storage failure on %1: %2")
                 .arg(ServerLog::escaped(request.path), QString::fromStdString(failure.what())));
-        response = FapiError::make(500, "internal_clerk_error",
-                                   QStringLiteral("The sign-in service failed. Try again later."));
+        // A full disk is passing: 503, which clients of this API take as "try again later",
+        // with a code of its own so that it is not mistaken for a fault of the service.
+        response = failure.full()
+                       ? FapiError::make(503, "storage_full",
+                                         QStringLiteral("The sign-in service has no room to "
+                                                        "store this. Try again later."))
+                       : FapiError::make(500, "internal_clerk_error",
+                                         QStringLiteral("The sign-in service failed. Try again "
+                                                        "later."));
     }
     if (call.client) {
         response.user = call.client->id;

@@ -56,6 +56,16 @@ const QList<QStringList>& versions() {
             "at BIGINT NOT NULL)",
             "CREATE INDEX rate_events_by_key ON rate_events (bucket, key, at)",
         },
+        // 5: each user's number and size of events, kept beside them so that storing a batch
+        // reads none of them back; the oldest of a user's events found through an index.
+        {
+            "CREATE TABLE event_totals (user_id TEXT PRIMARY KEY, events BIGINT NOT NULL, "
+            "bytes BIGINT NOT NULL)",
+            "INSERT INTO event_totals (user_id, events, bytes) SELECT user_id, COUNT(*), "
+            "SUM(LENGTH(event_id) + LENGTH(name) + LENGTH(properties)) FROM events "
+            "GROUP BY user_id",
+            "CREATE INDEX events_by_user ON events (user_id, seq)",
+        },
     };
     return list;
 }
