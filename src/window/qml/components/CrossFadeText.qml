@@ -83,7 +83,8 @@ Item {
         }
         previous.text = shown
         shown = text
-        (fade.springs ? springSwap : swap).restart()
+        const animation = fade.springs ? springSwap : swap
+        animation.restart()
     }
     ParallelAnimation {
         id: swap
