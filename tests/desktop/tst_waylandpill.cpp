@@ -1,4 +1,6 @@
+#include <QGuiApplication>
 #include <QImage>
+#include <QScreen>
 #include <QTest>
 #include <memory>
 
@@ -7,23 +9,27 @@
 #include "platform/wayland/WaylandConnection.h"
 #include "platform/wayland/WaylandDesktopShell.h"
 #include "platform/wayland/WaylandOutputs.h"
+#include "platform/wayland/WaylandToplevels.h"
+#include "platform/wayland/WaylandWorkspace.h"
 #include "selection/OverlayModel.h"
 #include "window/QuickOverlayWindow.h"
 
 namespace {
 
 constexpr int wait = 20000;
-// session.sh's output.
-const QRect first(0, 0, 1280, 800);
+// session.sh's output, in its own pixels.
+const QSize firstPixels(1280, 800);
+const QString firstName = QStringLiteral("HEADLESS-1");
 
 bool sway(const QString& command) {
     const auto answer = DesktopApps::run(QStringLiteral("swaymsg"), {command});
     return answer && answer->contains("\"success\": true");
 }
 
-// The output as the compositor shows it, read through its screencopy protocol.
-QImage screenshot() {
-    const auto picture = DesktopApps::run(QStringLiteral("grim"), {"-t", "ppm", "-"});
+// One output as the compositor shows it, in its own pixels, read through its screencopy
+// protocol.
+QImage screenshot(const QString& output) {
+    const auto picture = DesktopApps::run(QStringLiteral("grim"), {"-o", output, "-t", "ppm", "-"});
     return picture ? QImage::fromData(*picture).convertToFormat(QImage::Format_RGB32) : QImage();
 }
 
@@ -46,20 +52,95 @@ QRect changedFrom(const QImage& before, const QImage& now) {
     return changed;
 }
 
+// How many blocks of scale × scale pixels, counted from the picture's corner, hold more than
+// one colour within the box: none where a picture with a pixel per block was enlarged with the
+// nearest filter, many where the edges and letters were drawn at the output's own pixels.
+int detailedBlocks(const QImage& picture, const QRect& box, int scale) {
+    int detailed = 0;
+    for (int top = box.top() - box.top() % scale; top + scale <= box.bottom() + 1; top += scale) {
+        for (int left = box.left() - box.left() % scale; left + scale <= box.right() + 1;
+             left += scale) {
+            const QRgb corner = picture.pixel(left, top);
+            bool uniform = true;
+            for (int y = top; y < top + scale && uniform; ++y) {
+                for (int x = left; x < left + scale && uniform; ++x) {
+                    uniform = picture.pixel(x, y) == corner;
+                }
+            }
+            detailed += uniform ? 0 : 1;
+        }
+    }
+    return detailed;
+}
+
+QString describe(const QRect& rect) {
+    return QStringLiteral("%1,%2 %3x%4")
+        .arg(rect.x())
+        .arg(rect.y())
+        .arg(rect.width())
+        .arg(rect.height());
+}
+
 }  // namespace
 
 // The pill on a wlroots desktop (sway, headless): a surface of the overlay layer on a
-// connection of ours that shows the pill's view where it is placed, wholly on the output, and is
-// gone once hidden.
+// connection of ours that shows the pill's view where it is placed, wholly on the output, drawn
+// at the output's scale, on the output of the active window, and is gone once hidden.
 class WaylandPillTest : public QObject {
     Q_OBJECT
 
+    DesktopApps apps;
     WaylandConnection connection;
+    WaylandToplevels toplevels{connection};
     WaylandOutputs outputs{connection};
     WaylandDesktopShell shell{connection, outputs};
+    WaylandWorkspace workspace{toplevels, outputs};
     OverlayModel model;
     std::unique_ptr<QuickOverlayWindow> pill;
-    QImage empty;
+    int scale = 0;
+    QImage empty;  // the first output without the pill, at the current scale
+
+    // Scales the first output, then waits until we and Qt see its logical size and nothing
+    // moves on it any more.
+    bool useScale(int wanted) {
+        if (wanted == scale) {
+            return true;
+        }
+        const QRect logical(QPoint(), firstPixels / wanted);
+        if (!sway(QStringLiteral("output %1 scale %2 scale_filter nearest")
+                      .arg(firstName)
+                      .arg(wanted)) ||
+            !QTest::qWaitFor(
+                [&] {
+                    const QList<WaylandOutputs::Output> known = outputs.outputs();
+                    return !known.isEmpty() && known[0].geometry == logical &&
+                           known[0].scale == wanted &&
+                           QGuiApplication::primaryScreen()->geometry() == logical;
+                },
+                wait)) {
+            return false;
+        }
+        empty = QImage();
+        scale = wanted;
+        return QTest::qWaitFor(
+            [&] {
+                const QImage now = screenshot(firstName);
+                const bool settled = now.size() == firstPixels && !empty.isNull() &&
+                                     changedFrom(empty, now).isEmpty();
+                empty = now;
+                return settled;
+            },
+            wait);
+    }
+
+    // Shows the pill at the frame, y-down in logical pixels.
+    void showAt(const QRect& placed) {
+        // Desktop frames grow upward from the primary screen's bottom.
+        const int bottom = QGuiApplication::primaryScreen()->geometry().bottom() + 1;
+        pill->setFrame(QRectF(placed.x(), bottom - placed.y() - placed.height(), placed.width(),
+                              placed.height()));
+        pill->show();
+    }
 
 private slots:
     void initTestCase() {
@@ -67,21 +148,7 @@ private slots:
         QVERIFY(shell.drawsFrames(DesktopShell::FloatingRole::pill));
         // White behind the dark capsule.
         QVERIFY(sway(QStringLiteral("output * bg #ffffff solid_color")));
-        QVERIFY(QTest::qWaitFor(
-            [&] {
-                const QList<WaylandOutputs::Output> known = outputs.outputs();
-                return known.size() == 1 && known[0].geometry == first;
-            },
-            wait));
-        QVERIFY(QTest::qWaitFor(
-            [&] {
-                const QImage now = screenshot();
-                const bool settled = now.size() == first.size() && !empty.isNull() &&
-                                     changedFrom(empty, now).isEmpty();
-                empty = now;
-                return settled;
-            },
-            wait));
+        QVERIFY(QTest::qWaitFor([&] { return outputs.outputs().size() == 1; }, wait));
         pill = std::make_unique<QuickOverlayWindow>(shell);
         pill->bind(model);
         model.setPhase(OverlayModel::Phase::message(QStringLiteral("Placed")));
@@ -89,37 +156,96 @@ private slots:
     }
 
     void showsWherePlacedAndWhollyOnTheOutput_data() {
-        QTest::addColumn<QRect>("placed");  // y-down, as the shell is told
+        QTest::addColumn<int>("outputScale");
+        QTest::addColumn<QRect>("placed");  // y-down logical pixels, as the shell is told
         QTest::addColumn<QRect>("expected");
-        QTest::newRow("where placed") << QRect(200, 150, 420, 96) << QRect(200, 150, 420, 96);
+        QTest::newRow("where placed") << 1 << QRect(200, 150, 420, 96) << QRect(200, 150, 420, 96);
         QTest::newRow("over the right edge, kept on it")
-            << QRect(1000, 650, 420, 96) << QRect(860, 650, 420, 96);
+            << 1 << QRect(1000, 650, 420, 96) << QRect(860, 650, 420, 96);
         QTest::newRow("below the bottom, kept on it")
-            << QRect(500, 760, 420, 96) << QRect(500, 704, 420, 96);
+            << 1 << QRect(500, 760, 420, 96) << QRect(500, 704, 420, 96);
+        // The output is 640×400 logical pixels then.
+        QTest::newRow("at scale 2, where placed")
+            << 2 << QRect(100, 150, 420, 96) << QRect(100, 150, 420, 96);
+        QTest::newRow("at scale 2, kept on it")
+            << 2 << QRect(400, 350, 420, 96) << QRect(220, 304, 420, 96);
     }
 
     void showsWherePlacedAndWhollyOnTheOutput() {
+        QFETCH(int, outputScale);
         QFETCH(QRect, placed);
         QFETCH(QRect, expected);
-        // Desktop frames grow upward from the primary screen's bottom.
-        pill->setFrame(QRectF(placed.x(), first.height() - placed.y() - placed.height(),
-                              placed.width(), placed.height()));
+        QVERIFY(useScale(outputScale));
+        showAt(placed);
+        const QRect expectedPixels(expected.topLeft() * scale, expected.size() * scale);
+        QRect drawn;
+        int detailed = 0;
+        const bool shown = QTest::qWaitFor(
+            [&] {
+                const QImage now = screenshot(firstName);
+                drawn = changedFrom(empty, now);
+                detailed = scale > 1 ? detailedBlocks(now, drawn, scale) : 0;
+                return drawn.width() > 60 * scale && expectedPixels.contains(drawn) &&
+                       qAbs(drawn.center().x() - expectedPixels.center().x()) <= 4 * scale &&
+                       (scale == 1 || detailed >= 100);
+            },
+            wait);
+        pill->orderOut();
+        QVERIFY2(shown, qPrintable(QStringLiteral("drawn at %1 (device pixels), %2 sharp blocks")
+                                       .arg(describe(drawn))
+                                       .arg(detailed)));
+        QVERIFY(QTest::qWaitFor([&] { return changedFrom(empty, screenshot(firstName)).isEmpty(); },
+                                wait));
+    }
+
+    // No caret known: the pill stands above the bottom centre of the output with the active
+    // window, here a second one, of another scale, beside the first.
+    void standsOnTheOutputOfTheActiveWindow() {
+        QVERIFY(useScale(2));
+        const QString second = QStringLiteral("HEADLESS-2");
+        const QRect secondArea(640, 0, 1280, 800);
+        QVERIFY(sway(QStringLiteral("create_output")));
+        QVERIFY(sway(QStringLiteral("output %1 resolution 1280x800 position 640 0").arg(second)));
+        QVERIFY(QTest::qWaitFor(
+            [&] {
+                const QList<WaylandOutputs::Output> known = outputs.outputs();
+                return known.size() == 2 && known[1].geometry == secondArea;
+            },
+            wait));
+        wl_output* secondOutput = outputs.outputs()[1].output;
+        QVERIFY(sway(QStringLiteral("focus output %1").arg(second)));
+        apps.startHelper(QStringLiteral("foot"),
+                         {QStringLiteral("-o"), QStringLiteral("colors.background=ffffff")});
+        QVERIFY(QTest::qWaitFor([&] { return toplevels.activeOutput() == secondOutput; }, wait));
+        QImage secondEmpty;
+        QVERIFY(QTest::qWaitFor(
+            [&] {
+                const QImage now = screenshot(second);
+                const bool settled =
+                    !secondEmpty.isNull() && changedFrom(secondEmpty, now).isEmpty();
+                secondEmpty = now;
+                return settled;
+            },
+            wait));
+
+        // Where the pill's controller puts it when no caret is known: centred above the point.
+        const QPointF anchor = workspace.mouseLocation();
+        pill->setFrame(QRectF(anchor.x() - 210, anchor.y() + 8, 420, 96));
         pill->show();
         QRect drawn;
         const bool shown = QTest::qWaitFor(
             [&] {
-                drawn = changedFrom(empty, screenshot());
-                return drawn.width() > 60 && expected.contains(drawn) &&
-                       qAbs(drawn.center().x() - expected.center().x()) <= 4;
+                drawn = changedFrom(secondEmpty, screenshot(second));
+                return drawn.width() > 60 && qAbs(drawn.center().x() - 640) <= 4 &&
+                       drawn.top() > 600 && drawn.bottom() < 800 - 48;
             },
             wait);
+        const QRect onFirst = changedFrom(empty, screenshot(firstName));
         pill->orderOut();
-        QVERIFY2(shown, qPrintable(QStringLiteral("drawn at %1,%2 %3x%4")
-                                       .arg(drawn.x())
-                                       .arg(drawn.y())
-                                       .arg(drawn.width())
-                                       .arg(drawn.height())));
-        QVERIFY(QTest::qWaitFor([&] { return changedFrom(empty, screenshot()).isEmpty(); }, wait));
+        QVERIFY2(shown,
+                 qPrintable(QStringLiteral("drawn on %1 at %2").arg(second, describe(drawn))));
+        QVERIFY2(onFirst.isEmpty(),
+                 qPrintable(QStringLiteral("%1 changed at %2").arg(firstName, describe(onFirst))));
     }
 };
 
