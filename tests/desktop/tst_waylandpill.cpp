@@ -6,11 +6,15 @@
 
 #include "DesktopApps.h"
 #include "platform/DesktopShell.h"
+#include "platform/sim/SimAccessibility.h"
+#include "platform/sim/SimClock.h"
 #include "platform/wayland/WaylandConnection.h"
 #include "platform/wayland/WaylandDesktopShell.h"
 #include "platform/wayland/WaylandOutputs.h"
 #include "platform/wayland/WaylandToplevels.h"
 #include "platform/wayland/WaylandWorkspace.h"
+#include "selection/CaretLocator.h"
+#include "selection/OverlayController.h"
 #include "selection/OverlayModel.h"
 #include "window/QuickOverlayWindow.h"
 
@@ -97,8 +101,13 @@ class WaylandPillTest : public QObject {
     WaylandWorkspace workspace{toplevels, outputs};
     OverlayModel model;
     std::unique_ptr<QuickOverlayWindow> pill;
+    SimClock clock;
+    SimAccessibility accessibility;
+    const qint64 footProcess = 4242;  // what the accessibility bus would say
     int scale = 0;
     QImage empty;  // the first output without the pill, at the current scale
+    const QString secondName = QStringLiteral("HEADLESS-2");
+    QImage secondEmpty;  // the second output with its terminal, once it is made
 
     // Scales the first output, then waits until we and Qt see its logical size and nothing
     // moves on it any more.
@@ -133,6 +142,46 @@ class WaylandPillTest : public QObject {
             wait);
     }
 
+    // A second output right of the first, with a terminal, which is active there.
+    bool useSecondOutput() {
+        if (!secondEmpty.isNull()) {
+            return true;
+        }
+        // Both placed, or sway moves the first aside.
+        const QList<QRect> areas{QRect(0, 0, 640, 400), QRect(640, 0, 1280, 800)};
+        if (!sway(QStringLiteral("create_output")) ||
+            !sway(QStringLiteral("output %1 position 0 0").arg(firstName)) ||
+            !sway(QStringLiteral("output %1 resolution 1280x800 position 640 0").arg(secondName)) ||
+            !QTest::qWaitFor(
+                [&] {
+                    const QList<WaylandOutputs::Output> known = outputs.outputs();
+                    const QList<QScreen*> screens = QGuiApplication::screens();
+                    return known.size() == 2 && known[0].geometry == areas[0] &&
+                           known[1].geometry == areas[1] && screens.size() == 2 &&
+                           screens[0]->geometry() == areas[0] && screens[1]->geometry() == areas[1];
+                },
+                wait)) {
+            return false;
+        }
+        wl_output* output = outputs.outputs()[1].output;
+        sway(QStringLiteral("focus output %1").arg(secondName));
+        apps.startHelper(QStringLiteral("foot"),
+                         {QStringLiteral("-o"), QStringLiteral("colors.background=ffffff")});
+        if (!QTest::qWaitFor([&] { return toplevels.activeOutput() == output; }, wait)) {
+            return false;
+        }
+        QImage last;
+        return QTest::qWaitFor(
+            [&] {
+                const QImage now = screenshot(secondName);
+                const bool settled = !last.isNull() && changedFrom(last, now).isEmpty();
+                last = now;
+                secondEmpty = settled ? now : QImage();
+                return settled;
+            },
+            wait);
+    }
+
     // Shows the pill at the frame, y-down in logical pixels.
     void showAt(const QRect& placed) {
         // Desktop frames grow upward from the primary screen's bottom.
@@ -149,6 +198,8 @@ private slots:
         // White behind the dark capsule.
         QVERIFY(sway(QStringLiteral("output * bg #ffffff solid_color")));
         QVERIFY(QTest::qWaitFor([&] { return outputs.outputs().size() == 1; }, wait));
+        workspace.setActiveApplication(
+            [this] { return std::make_pair(footProcess, QStringLiteral("foot")); });
         pill = std::make_unique<QuickOverlayWindow>(shell);
         pill->bind(model);
         model.setPhase(OverlayModel::Phase::message(QStringLiteral("Placed")));
@@ -198,54 +249,61 @@ private slots:
                                 wait));
     }
 
-    // No caret known: the pill stands above the bottom centre of the output with the active
-    // window, here a second one, of another scale, beside the first.
-    void standsOnTheOutputOfTheActiveWindow() {
-        QVERIFY(useScale(2));
-        const QString second = QStringLiteral("HEADLESS-2");
-        const QRect secondArea(640, 0, 1280, 800);
-        QVERIFY(sway(QStringLiteral("create_output")));
-        QVERIFY(sway(QStringLiteral("output %1 resolution 1280x800 position 640 0").arg(second)));
-        QVERIFY(QTest::qWaitFor(
-            [&] {
-                const QList<WaylandOutputs::Output> known = outputs.outputs();
-                return known.size() == 2 && known[1].geometry == secondArea;
-            },
-            wait));
-        wl_output* secondOutput = outputs.outputs()[1].output;
-        QVERIFY(sway(QStringLiteral("focus output %1").arg(second)));
-        apps.startHelper(QStringLiteral("foot"),
-                         {QStringLiteral("-o"), QStringLiteral("colors.background=ffffff")});
-        QVERIFY(QTest::qWaitFor([&] { return toplevels.activeOutput() == secondOutput; }, wait));
-        QImage secondEmpty;
-        QVERIFY(QTest::qWaitFor(
-            [&] {
-                const QImage now = screenshot(second);
-                const bool settled =
-                    !secondEmpty.isNull() && changedFrom(secondEmpty, now).isEmpty();
-                secondEmpty = now;
-                return settled;
-            },
-            wait));
+    // The pill's controller, with no caret known, stands it above the bottom centre of the
+    // output with the active window, here a second one, of another scale, beside the first;
+    // a caret there (y-down logical pixels, as the accessibility bus gives it) puts it there.
+    void standsOnTheOutputOfTheActiveWindow_data() {
+        QTest::addColumn<QRectF>("caret");
+        // Where the capsule's centre and its bottom edge stand, on the second output in its
+        // pixels: at the caret's top, or at a bottom panel's height.
+        QTest::addColumn<int>("centreX");
+        QTest::addColumn<int>("bottom");
+        QTest::newRow("no caret: above the bottom centre") << QRectF() << 640 << 800 - 48;
+        QTest::newRow("at the caret") << QRectF(940, 200, 1, 18) << 300 << 200;
+    }
 
-        // Where the pill's controller puts it when no caret is known: centred above the point.
-        const QPointF anchor = workspace.mouseLocation();
-        pill->setFrame(QRectF(anchor.x() - 210, anchor.y() + 8, 420, 96));
-        pill->show();
+    void standsOnTheOutputOfTheActiveWindow() {
+        QFETCH(QRectF, caret);
+        QFETCH(int, centreX);
+        QFETCH(int, bottom);
+        QVERIFY(useScale(2));
+        QVERIFY(useSecondOutput());
+        const auto application = accessibility.application(footProcess);
+        if (caret.isNull()) {
+            application->unset(QStringLiteral("AXFocusedUIElement"));
+        } else {
+            const auto focused = SimAccessibility::node();
+            application->set(QStringLiteral("AXFocusedUIElement"), AXElement(focused));
+            focused->set(QStringLiteral("AXSelectedTextRange"), AXRange{3, 4});
+            focused->parameterized[QStringLiteral("AXBoundsForRange")] = [caret](const AXValue&) {
+                return std::optional<AXValue>(caret);
+            };
+        }
+
+        QuickOverlayWindow placed(shell);
+        CaretLocator locator(accessibility, workspace);
+        OverlayController controller(clock, workspace, locator, placed);
+        placed.bind(controller.model());
+        controller.show(false);
+        clock.advance(1);
         QRect drawn;
         const bool shown = QTest::qWaitFor(
             [&] {
-                drawn = changedFrom(secondEmpty, screenshot(second));
-                return drawn.width() > 60 && qAbs(drawn.center().x() - 640) <= 4 &&
-                       drawn.top() > 600 && drawn.bottom() < 800 - 48;
+                drawn = changedFrom(secondEmpty, screenshot(secondName));
+                return drawn.width() > 60 && qAbs(drawn.center().x() - centreX) <= 4 &&
+                       qAbs(drawn.bottom() - bottom) <= 8;
             },
             wait);
         const QRect onFirst = changedFrom(empty, screenshot(firstName));
-        pill->orderOut();
+        controller.hide(0);
+        clock.advance(1);
+        QVERIFY(!placed.isVisible());
         QVERIFY2(shown,
-                 qPrintable(QStringLiteral("drawn on %1 at %2").arg(second, describe(drawn))));
+                 qPrintable(QStringLiteral("drawn on %1 at %2").arg(secondName, describe(drawn))));
         QVERIFY2(onFirst.isEmpty(),
                  qPrintable(QStringLiteral("%1 changed at %2").arg(firstName, describe(onFirst))));
+        QVERIFY(QTest::qWaitFor(
+            [&] { return changedFrom(secondEmpty, screenshot(secondName)).isEmpty(); }, wait));
     }
 };
 
