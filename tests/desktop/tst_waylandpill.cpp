@@ -182,6 +182,36 @@ class WaylandPillTest : public QObject {
             wait);
     }
 
+    // Waits until the shown pill is drawn on the first output, centred within the frame (y-down
+    // logical pixels) and, on a scaled output, at its pixels; then hides it and waits until it
+    // is gone. Empty when it was so, else where it was drawn.
+    QString awaitDrawnIn(const QRect& expected) {
+        const QRect expectedPixels(expected.topLeft() * scale, expected.size() * scale);
+        QRect drawn;
+        int detailed = 0;
+        const bool shown = QTest::qWaitFor(
+            [&] {
+                const QImage now = screenshot(firstName);
+                drawn = changedFrom(empty, now);
+                detailed =
+                    scale > 1 && now.size() == firstPixels ? detailedBlocks(now, drawn, scale) : 0;
+                return drawn.width() > 60 * scale && expectedPixels.contains(drawn) &&
+                       qAbs(drawn.center().x() - expectedPixels.center().x()) <= 4 * scale &&
+                       (scale == 1 || detailed >= 100);
+            },
+            wait);
+        pill->orderOut();
+        if (!shown) {
+            return QStringLiteral("drawn at %1 (device pixels), %2 sharp blocks")
+                .arg(describe(drawn))
+                .arg(detailed);
+        }
+        return QTest::qWaitFor([&] { return changedFrom(empty, screenshot(firstName)).isEmpty(); },
+                               wait)
+                   ? QString()
+                   : QStringLiteral("still shown once hidden");
+    }
+
     // Shows the pill at the frame, y-down in logical pixels.
     void showAt(const QRect& placed) {
         // Desktop frames grow upward from the primary screen's bottom.
@@ -228,25 +258,24 @@ private slots:
         QFETCH(QRect, expected);
         QVERIFY(useScale(outputScale));
         showAt(placed);
-        const QRect expectedPixels(expected.topLeft() * scale, expected.size() * scale);
-        QRect drawn;
-        int detailed = 0;
-        const bool shown = QTest::qWaitFor(
-            [&] {
-                const QImage now = screenshot(firstName);
-                drawn = changedFrom(empty, now);
-                detailed = scale > 1 ? detailedBlocks(now, drawn, scale) : 0;
-                return drawn.width() > 60 * scale && expectedPixels.contains(drawn) &&
-                       qAbs(drawn.center().x() - expectedPixels.center().x()) <= 4 * scale &&
-                       (scale == 1 || detailed >= 100);
-            },
-            wait);
-        pill->orderOut();
-        QVERIFY2(shown, qPrintable(QStringLiteral("drawn at %1 (device pixels), %2 sharp blocks")
-                                       .arg(describe(drawn))
-                                       .arg(detailed)));
-        QVERIFY(QTest::qWaitFor([&] { return changedFrom(empty, screenshot(firstName)).isEmpty(); },
-                                wait));
+        const QString missed = awaitDrawnIn(expected);
+        QVERIFY2(missed.isEmpty(), qPrintable(missed));
+    }
+
+    // Scaled while shown, the output gets a surface of its own scale: sharp, as large as before.
+    void followsTheOutputsScaleWhileShown() {
+        QVERIFY(useScale(2));
+        const QImage emptyAtTwo = empty;
+        QVERIFY(useScale(1));
+        const QRect placed(100, 100, 420, 96);
+        showAt(placed);
+        QVERIFY(QTest::qWaitFor(
+            [&] { return placed.contains(changedFrom(empty, screenshot(firstName))); }, wait));
+        QVERIFY(sway(QStringLiteral("output %1 scale 2").arg(firstName)));
+        scale = 2;
+        empty = emptyAtTwo;
+        const QString missed = awaitDrawnIn(placed);
+        QVERIFY2(missed.isEmpty(), qPrintable(missed));
     }
 
     // The pill's controller, with no caret known, stands it above the bottom centre of the
