@@ -44,7 +44,15 @@ public:
         Q_UNUSED(role);
         return false;
     }
-    /// The window's picture as it is now, for a shell that draws frames.
+    /// Device pixels per logical pixel that the window's pictures are drawn at, for a shell
+    /// that draws frames: the scale of the screen it shows on. A change is followed by
+    /// frameWanted.
+    virtual qreal frameScale(QWindow& window) const {
+        Q_UNUSED(window);
+        return 1;
+    }
+    /// The window's picture as it is now, for a shell that draws frames; it covers the
+    /// window's size at frameScale.
     virtual void present(QWindow& window, const QImage& frame) {
         Q_UNUSED(window);
         Q_UNUSED(frame);

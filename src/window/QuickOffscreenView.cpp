@@ -27,6 +27,10 @@ QuickOffscreenView::QuickOffscreenView(DesktopShell& shell, QQmlEngine& engine, 
     connect(&shell, &DesktopShell::frameWanted, this, [this](QWindow* window) {
         if (window == m_window.get()) {
             m_wanted = true;
+            // On an output of another scale the same scene is drawn again, sharp there.
+            if (m_shell.frameScale(*m_window) != m_image.devicePixelRatio()) {
+                m_dirty = true;
+            }
             schedule();
         }
     });
@@ -73,10 +77,15 @@ void QuickOffscreenView::render() {
     if (!m_dirty || !m_wanted || m_window->size().isEmpty()) {
         return;
     }
-    if (m_image.size() != m_window->size()) {
-        m_image = QImage(m_window->size(), QImage::Format_ARGB32_Premultiplied);
+    const qreal scale = m_shell.frameScale(*m_window);
+    const QSize pixels = m_window->size() * scale;
+    if (m_image.size() != pixels || m_image.devicePixelRatio() != scale) {
+        m_image = QImage(pixels, QImage::Format_ARGB32_Premultiplied);
+        m_image.setDevicePixelRatio(scale);
         m_image.fill(Qt::transparent);
-        m_window->setRenderTarget(QQuickRenderTarget::fromPaintDevice(&m_image));
+        QQuickRenderTarget target = QQuickRenderTarget::fromPaintDevice(&m_image);
+        target.setDevicePixelRatio(scale);
+        m_window->setRenderTarget(target);
     }
     m_control->polishItems();
     m_control->beginFrame();

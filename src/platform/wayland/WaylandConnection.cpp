@@ -22,6 +22,11 @@ T* bind(wl_registry* registry, uint32_t name, const wl_interface* interface, uin
     return static_cast<T*>(wl_registry_bind(registry, name, interface, std::min(offered, wanted)));
 }
 
+void outputGeometryUnused(void*, wl_output*, int32_t, int32_t, int32_t, int32_t, int32_t,
+                          const char*, const char*, int32_t) {}
+void outputModeUnused(void*, wl_output*, uint32_t, int32_t, int32_t, int32_t) {}
+void outputTextUnused(void*, wl_output*, const char*) {}
+
 }  // namespace
 
 WaylandConnection::WaylandConnection(QObject* parent) : QObject(parent) {
@@ -52,8 +57,8 @@ WaylandConnection::WaylandConnection(QObject* parent) : QObject(parent) {
 
 WaylandConnection::~WaylandConnection() {
     m_notifier.reset();
-    for (const auto& [name, output] : std::as_const(m_outputs)) {
-        wl_output_destroy(output);
+    for (const Output& output : std::as_const(m_outputs)) {
+        wl_output_destroy(output.output);
     }
     if (m_outputManager) {
         zxdg_output_manager_v1_destroy(m_outputManager);
@@ -114,8 +119,13 @@ void WaylandConnection::global(void* data, wl_registry* registry, uint32_t name,
         self->m_outputManager = bind<zxdg_output_manager_v1>(
             registry, name, &zxdg_output_manager_v1_interface, version, 2);
     } else if (std::strcmp(interface, wl_output_interface.name) == 0) {
-        auto* output = bind<wl_output>(registry, name, &wl_output_interface, version, 1);
-        self->m_outputs.append({name, output});
+        // The scale comes from the second version on.
+        auto* output = bind<wl_output>(registry, name, &wl_output_interface, version, 2);
+        static const wl_output_listener listener{
+            &outputGeometryUnused,           &outputModeUnused, &WaylandConnection::outputDone,
+            &WaylandConnection::outputScale, &outputTextUnused, &outputTextUnused};
+        wl_output_add_listener(output, &listener, self);
+        self->m_outputs.append({name, output, 1, 1});
         emit self->outputAdded(output);
     }
 }
@@ -123,8 +133,8 @@ void WaylandConnection::global(void* data, wl_registry* registry, uint32_t name,
 void WaylandConnection::globalRemove(void* data, wl_registry*, uint32_t name) {
     auto* self = static_cast<WaylandConnection*>(data);
     for (qsizetype i = 0; i < self->m_outputs.size(); ++i) {
-        if (self->m_outputs[i].first == name) {
-            wl_output* output = self->m_outputs.takeAt(i).second;
+        if (self->m_outputs[i].name == name) {
+            wl_output* output = self->m_outputs.takeAt(i).output;
             emit self->outputRemoved(output);
             wl_output_destroy(output);
             return;
@@ -134,10 +144,43 @@ void WaylandConnection::globalRemove(void* data, wl_registry*, uint32_t name) {
 
 QList<wl_output*> WaylandConnection::outputs() const {
     QList<wl_output*> outputs;
-    for (const auto& [name, output] : m_outputs) {
-        outputs.append(output);
+    for (const Output& output : m_outputs) {
+        outputs.append(output.output);
     }
     return outputs;
+}
+
+int WaylandConnection::outputScale(wl_output* output) const {
+    for (const Output& known : m_outputs) {
+        if (known.output == output) {
+            return known.scale;
+        }
+    }
+    return 1;
+}
+
+WaylandConnection::Output* WaylandConnection::outputOf(wl_output* output) {
+    for (Output& known : m_outputs) {
+        if (known.output == output) {
+            return &known;
+        }
+    }
+    return nullptr;
+}
+
+void WaylandConnection::outputScale(void* data, wl_output* output, int32_t factor) {
+    if (Output* known = static_cast<WaylandConnection*>(data)->outputOf(output)) {
+        known->pendingScale = std::max(1, factor);
+    }
+}
+
+void WaylandConnection::outputDone(void* data, wl_output* output) {
+    auto* self = static_cast<WaylandConnection*>(data);
+    Output* known = self->outputOf(output);
+    if (known && known->scale != known->pendingScale) {
+        known->scale = known->pendingScale;
+        emit self->outputScaleChanged(output);
+    }
 }
 
 void WaylandConnection::flush() {

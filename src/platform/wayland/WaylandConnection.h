@@ -43,6 +43,8 @@ public:
     zxdg_output_manager_v1* outputManager() const { return m_outputManager; }
     /// The outputs the compositor has announced, oldest first.
     QList<wl_output*> outputs() const;
+    /// Device pixels per logical pixel on the output (its integer scale); 1 when unknown.
+    int outputScale(wl_output* output) const;
 
     /// Sends what is queued.
     void flush();
@@ -56,11 +58,15 @@ signals:
     /// An output came; one goes, and is destroyed once the handlers return.
     void outputAdded(wl_output* output);
     void outputRemoved(wl_output* output);
+    /// The output's scale changed.
+    void outputScaleChanged(wl_output* output);
 
 private:
     static void global(void* data, wl_registry* registry, uint32_t name, const char* interface,
                        uint32_t version);
     static void globalRemove(void* data, wl_registry* registry, uint32_t name);
+    static void outputScale(void* data, wl_output* output, int32_t factor);
+    static void outputDone(void* data, wl_output* output);
     void readEvents();
 
     wl_display* m_display = nullptr;
@@ -73,7 +79,14 @@ private:
     wl_shm* m_shm = nullptr;
     zwlr_layer_shell_v1* m_layerShell = nullptr;
     zxdg_output_manager_v1* m_outputManager = nullptr;
-    // Outputs by their global's name, which is what their removal names.
-    QList<std::pair<uint32_t, wl_output*>> m_outputs;
+    struct Output {
+        uint32_t name = 0;  // the global's, which is what its removal names
+        wl_output* output = nullptr;
+        int pendingScale = 1;
+        int scale = 1;
+    };
+    Output* outputOf(wl_output* output);
+    // Listened to from the bind on: the compositor describes an output once, right away.
+    QList<Output> m_outputs;
     std::unique_ptr<QSocketNotifier> m_notifier;
 };

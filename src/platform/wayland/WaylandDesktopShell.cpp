@@ -61,6 +61,11 @@ bool WaylandDesktopShell::drawsFrames(FloatingRole role) const {
     return role == FloatingRole::pill && WaylandLayerSurface::isAvailable(m_connection);
 }
 
+qreal WaylandDesktopShell::frameScale(QWindow& window) const {
+    const WaylandLayerSurface* surface = surfaceOf(window);
+    return surface ? surface->scale() : 1;
+}
+
 void WaylandDesktopShell::present(QWindow& window, const QImage& frame) {
     if (WaylandLayerSurface* surface = surfaceOf(window)) {
         surface->present(frame);

@@ -28,6 +28,8 @@ public:
     bool blendsTranslucency() const override;
     /// The pill, where the compositor offers a layer shell.
     bool drawsFrames(FloatingRole role) const override;
+    /// The scale of the output the pill is on, or would be on.
+    qreal frameScale(QWindow& window) const override;
     void present(QWindow& window, const QImage& frame) override;
 
 private:

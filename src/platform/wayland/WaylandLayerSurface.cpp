@@ -3,6 +3,7 @@
 #include <wayland-client.h>
 
 #include <QPainter>
+#include <algorithm>
 #include <climits>
 #include <cstring>
 
@@ -24,9 +25,21 @@ void copyInto(QImage& target, const QImage& frame) {
         return;
     }
     target.fill(Qt::transparent);
+    target.setDevicePixelRatio(frame.devicePixelRatio());
     QPainter painter(&target);
     painter.setCompositionMode(QPainter::CompositionMode_Source);
     painter.drawImage(0, 0, frame);
+}
+
+// Buffers of another scale than 1 came with the compositor's third version.
+bool takesScaledBuffers(wl_compositor* compositor) {
+    return compositor && wl_proxy_get_version(reinterpret_cast<wl_proxy*>(compositor)) >= 3;
+}
+
+// The picture's device pixel ratio as a buffer scale, which must divide its size.
+int bufferScaleOf(const QImage& frame) {
+    const int scale = std::max(1, qRound(frame.devicePixelRatio()));
+    return frame.width() % scale == 0 && frame.height() % scale == 0 ? scale : 1;
 }
 
 }  // namespace
@@ -34,12 +47,17 @@ void copyInto(QImage& target, const QImage& frame) {
 WaylandLayerSurface::WaylandLayerSurface(WaylandConnection& connection, WaylandOutputs& outputs,
                                          QObject* parent)
     : QObject(parent), m_connection(connection), m_outputs(outputs) {
-    connect(&connection, &WaylandConnection::outputRemoved, this, [this](wl_output* output) {
-        if (output == m_output && m_surface) {
-            destroy();
-            create();
-        }
-    });
+    // Margins count from the output's corner and the compositor keeps the surface where it
+    // was made: a gone, moved or rescaled output needs a new one.
+    connect(&connection, &WaylandConnection::outputRemoved, this, &WaylandLayerSurface::recreateOn);
+    connect(&outputs, &WaylandOutputs::changed, this, &WaylandLayerSurface::recreateOn);
+}
+
+void WaylandLayerSurface::recreateOn(wl_output* output) {
+    if (output == m_output && m_surface) {
+        destroy();
+        create();
+    }
 }
 
 WaylandLayerSurface::~WaylandLayerSurface() {
@@ -85,6 +103,13 @@ void WaylandLayerSurface::present(const QImage& frame) {
     if (m_configured && !m_frameCallback) {
         commitFrame();
     }
+}
+
+int WaylandLayerSurface::scale() const {
+    if (!takesScaledBuffers(m_connection.compositor())) {
+        return 1;
+    }
+    return m_output ? m_outputs.scale(m_output) : outputFor(m_geometry).scale;
 }
 
 void WaylandLayerSurface::create() {
@@ -185,6 +210,11 @@ void WaylandLayerSurface::commitFrame() {
         return;
     }
     copyInto(buffer->image(), m_frame);
+    // A picture of another ratio than the output's still covers the placed size: the
+    // compositor scales it, and the next picture comes at the output's (see frameWanted).
+    if (takesScaledBuffers(m_connection.compositor())) {
+        wl_surface_set_buffer_scale(m_surface, bufferScaleOf(m_frame));
+    }
     wl_surface_attach(m_surface, buffer->buffer(), 0, 0);
     buffer->setBusy();
     wl_surface_damage(m_surface, 0, 0, INT32_MAX, INT32_MAX);

@@ -35,7 +35,11 @@ public:
     void hide();
     bool isShown() const { return m_shown; }
     /// The picture to show from now on; it reaches the screen at the compositor's next frame.
+    /// It covers the placed size at its device pixel ratio.
     void present(const QImage& frame);
+    /// Device pixels per logical pixel of the output the surface is on, or would be on if
+    /// shown now: pictures drawn at this ratio are shown pixel for pixel.
+    int scale() const;
 
 signals:
     /// The last picture reached the screen (or the surface was mapped): the next may come.
@@ -45,6 +49,7 @@ private:
     WaylandOutputs::Output outputFor(const QRect& geometry) const;
     void create();
     void destroy();
+    void recreateOn(wl_output* output);
     void applyMargins();
     void commitFrame();
     WaylandShmBuffer* freeBuffer(QSize size);

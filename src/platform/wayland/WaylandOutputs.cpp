@@ -21,6 +21,7 @@ WaylandOutputs::WaylandOutputs(WaylandConnection& connection, QObject* parent)
     }
     connect(&connection, &WaylandConnection::outputAdded, this, &WaylandOutputs::add);
     connect(&connection, &WaylandConnection::outputRemoved, this, &WaylandOutputs::remove);
+    connect(&connection, &WaylandConnection::outputScaleChanged, this, &WaylandOutputs::changed);
     m_connection.roundtrip();
 }
 
@@ -34,7 +35,7 @@ QList<WaylandOutputs::Output> WaylandOutputs::outputs() const {
     QList<Output> known;
     for (const Entry& entry : m_entries) {
         if (!entry.geometry.isEmpty()) {
-            known.append({entry.output, entry.geometry});
+            known.append({entry.output, entry.geometry, m_connection.outputScale(entry.output)});
         }
     }
     return known;
@@ -47,6 +48,10 @@ QRect WaylandOutputs::geometry(wl_output* output) const {
         }
     }
     return {};
+}
+
+int WaylandOutputs::scale(wl_output* output) const {
+    return m_connection.outputScale(output);
 }
 
 void WaylandOutputs::add(wl_output* output) {
@@ -91,7 +96,10 @@ void WaylandOutputs::logicalSize(void* data, zxdg_output_v1* details, int32_t wi
 }
 
 void WaylandOutputs::done(void* data, zxdg_output_v1* details) {
-    if (Entry* entry = static_cast<WaylandOutputs*>(data)->entryOf(details)) {
+    auto* self = static_cast<WaylandOutputs*>(data);
+    Entry* entry = self->entryOf(details);
+    if (entry && entry->geometry != entry->pending) {
         entry->geometry = entry->pending;
+        emit self->changed(entry->output);
     }
 }

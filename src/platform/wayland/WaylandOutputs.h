@@ -19,11 +19,18 @@ public:
     struct Output {
         wl_output* output = nullptr;
         QRect geometry;
+        int scale = 1;  // device pixels per logical pixel
     };
     /// The outputs whose place is known, oldest first.
     QList<Output> outputs() const;
     /// Where the output lies; empty when it is unknown.
     QRect geometry(wl_output* output) const;
+    /// Device pixels per logical pixel on the output; 1 when unknown.
+    int scale(wl_output* output) const;
+
+signals:
+    /// The output moved, was resized or scaled.
+    void changed(wl_output* output);
 
 private:
     struct Entry {

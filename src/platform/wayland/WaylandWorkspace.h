@@ -32,6 +32,9 @@ public:
     std::optional<quint64> focusedWindow() const override;
     /// Above the bottom centre of the output with the active window (else the first output).
     QPointF mouseLocation() const override;
+    /// The rectangle as it is: clients here never see device pixels, a scaled output's
+    /// included (XWayland's too are logical).
+    QRectF fromDevicePixels(const QRectF& rect) const override { return rect; }
 
 private:
     RunningApplication applicationOf(const QString& appId) const;
