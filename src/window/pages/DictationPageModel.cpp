@@ -151,10 +151,6 @@ QString DictationPageModel::delaySubtitle() const {
         QStringLiteral("How long to hold Option before recording starts."));
 }
 
-QString DictationPageModel::openLoginItemsText() const {
-    return DesktopWording::adapt(QStringLiteral("Open Login Items"));
-}
-
 void DictationPageModel::setLaunchAtLoginState(bool on) {
     if (on == m_launchAtLogin) {
         return;

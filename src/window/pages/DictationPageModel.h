@@ -28,7 +28,6 @@ class DictationPageModel : public QObject {
     Q_PROPERTY(QString holdKeyLabel READ holdKeyLabel CONSTANT)
     Q_PROPERTY(QString holdToTalkSubtitle READ holdToTalkSubtitle CONSTANT)
     Q_PROPERTY(QString delaySubtitle READ delaySubtitle CONSTANT)
-    Q_PROPERTY(QString openLoginItemsText READ openLoginItemsText CONSTANT)
 
 public:
     /// settings: the stored values (written through its store, which the settings sync
@@ -70,7 +69,6 @@ public:
     QString holdKeyLabel() const;
     QString holdToTalkSubtitle() const;
     QString delaySubtitle() const;
-    QString openLoginItemsText() const;
 
 signals:
     void holdDelayChanged();

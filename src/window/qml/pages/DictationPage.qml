@@ -204,7 +204,7 @@ Page {
                 }
                 SecondaryButton {
                     objectName: "openLoginItems"
-                    text: page.model ? page.model.openLoginItemsText : ""
+                    text: "Open Login Items"
                     onClicked: page.model.openLoginItems()
                 }
             }
